@@ -1,0 +1,15 @@
+// What differs between the platforms: the console and file identity.
+#pragma once
+
+#include <cstdio>
+
+// True when the stream is a console (terminal), not a pipe or file.
+bool is_console(FILE *f);
+
+// Waits for one key press on the console itself, not on standard input:
+// no echo, no Enter. Returns at once where no console can be opened.
+void waitkey();
+
+// True when the two names denote one file: the same file when both exist,
+// else the same name in the same folder (so also a file yet to be created).
+bool same_file(const char *a, const char *b);
