@@ -1,0 +1,57 @@
+#include "integration/integrate.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "run/loglog.h"
+#include "run/run_state.h"
+#include "run/stop.h"
+
+static const double g = 9.81;          // m/s^2 per G
+static const double tiny = 1e-60;      // smallest amplitude or frequency taken
+
+double area(double f1, double a1, double f2, double a2)
+{
+    double s = slope(f1, a1, f2, a2);
+    // The power-law integral is singular at s = -1; there it is logarithmic.
+    if (s >= -1.0001 && s <= -0.9999)
+        return a1 * f1 * std::log(f2 / f1);
+    return (a2 * f2 - a1 * f1) / (s + 1);
+}
+
+// Both checks are written so that a value that is not a number fails.
+static void check(long k)
+{
+    if (!(rs.amp[k] >= tiny && rs.amp[k + 1] >= tiny))
+        stop("\n input amplitude error \n");
+    if (!(rs.freq[k] >= tiny && rs.freq[k + 1] >= tiny))
+        stop("\n input frequency error \n");
+}
+
+void integrate_input_psd()
+{
+    std::printf("\n number of input points = %ld \n", rs.npts);
+    // A first frequency of 0 or below is integrated from 0.0001 Hz.
+    if (!(rs.freq[0] >= 0.0001))
+        rs.freq[0] = 0.0001;
+    double sum = 0;
+    for (long k = 0; k + 1 < rs.npts; k++) {
+        check(k);
+        sum += area(rs.freq[k], rs.amp[k], rs.freq[k + 1], rs.amp[k + 1]);
+    }
+    double level = std::sqrt(sum);
+    std::printf("\n Overall Input Level = %12.4g (m/sec^2)RMS ", level);
+    std::printf("\n                     = %12.4g GRMS\n\n", level / g);
+}
+
+void integrate_output_psd()
+{
+    double sum = 0;
+    for (long k = 0; k + 1 < rs.npts; k++) {
+        check(k);
+        // Only segments wholly inside the pass band count.
+        if (rs.freq[k] >= rs.fmin && rs.freq[k + 1] <= rs.fmax)
+            sum += area(rs.freq[k], rs.amp[k], rs.freq[k + 1], rs.amp[k + 1]);
+    }
+    std::printf("\n Overall Weighted Output Level = %12.4g (m/sec^2)RMS \n", std::sqrt(sum));
+}

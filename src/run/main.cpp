@@ -1,0 +1,44 @@
+// corvane: converts a PSD to a weighted PSD per ISO 2631 and reports the
+// overall RMS levels before and after weighting.
+#include <cstdio>
+
+#include "integration/integrate.h"
+#include "run/dialogue.h"
+#include "run/outfile.h"
+#include "run/platform.h"
+#include "run/run_state.h"
+#include "spectrum/reader.h"
+#include "weighting/apply.h"
+#include "weighting/tables.h"
+
+int main()
+{
+    // On a console every prompt must be on the screen before its answer is read.
+    if (is_console(stdout))
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
+
+    get_inputs();
+    std::printf("\n reading input data\n");
+    read_input_data();
+    std::printf("\n calculate weights \n");
+    calculate_weights();
+    std::printf("\n integrate input PSD \n");
+    integrate_input_psd();
+    std::printf("\n apply weights \n");
+    apply_weights();
+    std::printf("\n integrate output PSD \n");
+    integrate_output_psd();
+
+    // A file that could not be written in full must not be reported complete.
+    close_out(slot_out);
+    flush_out(slot_wint);
+    for (int k = 0; k < nweights; k++)
+        flush_out(slot_tab + k);
+
+    std::printf("\n\n Output File: %s  ", rs.filename[slot_out]);
+    std::printf("\n\n Format: freq (Hz)   Weighted PSD ((m/sec^2)^2)/Hz)     \n");
+    std::printf("\n\n Calculation complete. \n Press any key to exit.");
+    std::fflush(stdout);
+    waitkey();
+    return 0;
+}

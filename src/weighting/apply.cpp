@@ -1,0 +1,80 @@
+#include "weighting/apply.h"
+
+#include <cmath>
+
+#include "run/fmt.h"
+#include "run/loglog.h"
+#include "run/outfile.h"
+#include "run/run_state.h"
+#include "run/stop.h"
+
+double interp(double f, double fc1, double w1, double ss)
+{
+    return std::pow(f / fc1, ss) * w1;
+}
+
+// " %12.4g  %12.4g \n"
+static void put_wint(double f, double w)
+{
+    char b[2 * fmt_max + 8], *p = b;
+    *p++ = ' ';
+    p += fmt_g(p, f, 12, 4);
+    *p++ = ' ';
+    *p++ = ' ';
+    p += fmt_g(p, w, 12, 4);
+    *p++ = ' ';
+    *p++ = '\n';
+    put(slot_wint, b, (std::size_t)(p - b));
+}
+
+// "\n %10.2lf \t %12.4e": the line feed comes first, so the file starts
+// with an empty line and its last record has no line end.
+static void put_out(double f, double a)
+{
+    char b[2 * fmt_max + 8], *p = b;
+    *p++ = '\n';
+    *p++ = ' ';
+    p += fmt_f(p, f, 10, 2);
+    *p++ = ' ';
+    *p++ = '\t';
+    *p++ = ' ';
+    p += fmt_e(p, a, 12, 4);
+    put(slot_out, b, (std::size_t)(p - b));
+}
+
+void apply_weights()
+{
+    for (long i = 0; i < rs.npts; i++) {
+        double f = rs.freq[i];
+        // Input is taken to be ascending: nothing past fmax is weighted.
+        if (f > rs.fmax)
+            break;
+        bool matched = false;
+        for (int j = 0; j < nbands; j++) {
+            // Within one per cent of a centre; tested first, so just above
+            // a centre the band's own factor is used.
+            if (std::fabs((f - rs.fc[j]) / rs.fc[j]) < 0.01) {
+                double wint = rs.wsel[j];
+                rs.amp[i] *= wint;
+                put_wint(f, wint);
+                matched = true;
+                break;
+            }
+            // Strict: a point exactly at the next centre takes that band's factor.
+            if (j < nbands - 1 && rs.fc[j] < f && f < rs.fc[j + 1]) {
+                double ss = slope(rs.fc[j], rs.wsel[j], rs.fc[j + 1], rs.wsel[j + 1]);
+                double wint = interp(f, rs.fc[j], rs.wsel[j], ss);
+                put_wint(f, wint);
+                // Only rounding can carry the factor past both neighbours.
+                if (wint > rs.wsel[j] && wint > rs.wsel[j + 1])
+                    stop("\n error:\n f=%8.4g  fc=%8.4g  ss=%12.4g  wint=%12.4g \n",
+                         f, rs.fc[j], ss, wint);
+                rs.amp[i] *= wint;
+                matched = true;
+                break;
+            }
+        }
+        if (matched && rs.fmin <= f && f <= rs.fmax)
+            put_out(f, rs.amp[i]);
+    }
+}
