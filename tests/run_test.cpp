@@ -71,3 +71,29 @@ TEST(run, tables_complete_after_error_stop)
         EXPECT_EQ(slurp(d / t), expected(t));
     }
 }
+
+// The weighted PSD and wint.out of whole runs.
+TEST(run, weighted_files)
+{
+    struct { const char *psd, *answers, *out, *wint; } rows[] = {
+        // Wf: 3.16 Hz lies above fmax, so the stage ends there although it
+        // is within one per cent of the 3.15 Hz centre
+        {"0.025 1\n0.0315 1\n3.15 1\n3.16 1\n0.5 1\n", "2 3",
+         "\n       0.03 \t   1.4191e-03\n       0.03 \t   3.5727e-03\n       3.15 \t   6.3680e-08",
+         "        0.025      0.001419 \n       0.0315      0.003573 \n         3.15     6.368e-08 \n"},
+        // Wk from 0.05 Hz: wint.out from the first point, the output from 0.1 Hz
+        {"0.05 1\n0.09 1\n0.1 1\n", "2 1",
+         "\n       0.10 \t   9.7499e-04",
+         "         0.05         1e-09 \n         0.09     1.449e-06 \n          0.1      0.000975 \n"},
+        {"", "2 1", "", ""},
+    };
+    for (auto &r : rows) {
+        SCOPED_TRACE(r.psd);
+        tmpdir d;
+        spit(d / "in.psd", r.psd);
+        run_result res = run(d.path, std::string("in.psd ") + r.answers + " out.psd\n");
+        EXPECT_EQ(res.status, 0);
+        EXPECT_EQ(slurp(d / "out.psd"), r.out);
+        EXPECT_EQ(slurp(d / "wint.out"), r.wint);
+    }
+}
