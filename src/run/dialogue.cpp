@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "run/outfile.h"
 #include "run/platform.h"
@@ -76,12 +75,6 @@ static long number()
     return v;
 }
 
-static bool is_folder(const char *s)
-{
-    std::error_code ec;
-    return std::filesystem::is_directory(s, ec);
-}
-
 // Refuses an output name that would empty the input or a file the run
 // writes itself (two streams on one file would corrupt it).
 static bool usable_output()
@@ -121,7 +114,6 @@ void get_inputs()
         if (!name(slot_in))
             continue;
         const char *in = rs.filename[slot_in];
-        // A folder opens on some systems but reads as nothing.
         if (!is_folder(in) && (rs.fp[slot_in] = std::fopen(in, "rb"))) {
             std::printf("\n\n File: %s opened. \n", in);
             break;

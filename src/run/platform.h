@@ -13,3 +13,7 @@ void waitkey();
 // True when the two names denote one file: the same file when both exist,
 // else the same name in the same folder (so also a file yet to be created).
 bool same_file(const char *a, const char *b);
+
+// True when the name denotes a folder, which opens on some systems but
+// reads as nothing.
+bool is_folder(const char *name);
