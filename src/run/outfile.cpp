@@ -1,16 +1,36 @@
 #include "run/outfile.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "run/run_state.h"
 #include "run/stop.h"
 
-// Large buffers keep a 100000-point run to a few hundred writes.
-static char bufs[nslots][1 << 16];
+// Records gather here and go out in blocks, under a thousand writes for
+// a 100000-point run; the streams themselves are unbuffered.
+static char bufs[nslots][1 << 14];
+static std::size_t used[nslots];
 
 static void fail(int slot)
 {
     stop("\n Failed to write file: %s \n", rs.filename[slot]);
+}
+
+static bool drain(int slot)
+{
+    std::size_t n = used[slot];
+    used[slot] = 0;
+    return n == 0 || std::fwrite(bufs[slot], 1, n, rs.fp[slot]) == n;
+}
+
+// An error stop leaves through exit: what was gathered still reaches the
+// files, as a stream's own buffer would.
+static void drain_all()
+{
+    for (int k = 0; k < nslots; k++)
+        if (rs.fp[k] && used[k])
+            drain(k);
 }
 
 bool open_out(int slot)
@@ -18,25 +38,39 @@ bool open_out(int slot)
     FILE *f = std::fopen(rs.filename[slot], "w");
     if (!f)
         return false;
-    std::setvbuf(f, bufs[slot], _IOFBF, sizeof bufs[slot]);
+    static bool hooked = std::atexit(drain_all) == 0;
+    (void)hooked;
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    used[slot] = 0;
     rs.fp[slot] = f;
     return true;
 }
 
 void put(int slot, const char *s, std::size_t n)
 {
-    if (std::fwrite(s, 1, n, rs.fp[slot]) != n)
-        fail(slot);
+    if (n > sizeof bufs[slot] - used[slot]) {
+        if (!drain(slot))
+            fail(slot);
+        if (n > sizeof bufs[slot]) {
+            if (std::fwrite(s, 1, n, rs.fp[slot]) != n)
+                fail(slot);
+            return;
+        }
+    }
+    std::memcpy(bufs[slot] + used[slot], s, n);
+    used[slot] += n;
 }
 
 void flush_out(int slot)
 {
-    if (std::fflush(rs.fp[slot]) != 0 || std::ferror(rs.fp[slot]))
+    if (!drain(slot) || std::fflush(rs.fp[slot]) != 0 || std::ferror(rs.fp[slot]))
         fail(slot);
 }
 
 void close_out(int slot)
 {
+    if (!drain(slot))
+        fail(slot);
     FILE *f = rs.fp[slot];
     rs.fp[slot] = nullptr;
     bool bad = std::ferror(f) != 0;

@@ -1,9 +1,10 @@
 #include "spectrum/reader.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <limits>
+#include <cstdlib>
 
 #include "run/run_state.h"
 #include "run/stop.h"
@@ -17,8 +18,8 @@ constexpr int ndig = 800;
 // count of digits any file could hold, so the saturated sum still decides.
 constexpr long long elim = 100000000000000000LL;
 
-static char inbuf[1 << 16];
-static char num[ndig + 16];   // "d.ddd...e-dddd" handed to from_chars
+static char inbuf[1 << 14];
+static char num[ndig + 16];   // "d.ddd...e-dddd" handed to strtod
 
 // A read error must not pass for the end of a shorter spectrum.
 static bool refill(scan_src &s)
@@ -59,22 +60,41 @@ static inline int skipws(scan_src &s)
     return c;
 }
 
-static inline void keep(int c, int &nd, bool &sticky)
+// The first 19 digits gather in w; the text in num starts after them and
+// gets them only when strtod is needed.
+static inline void keep(int c, int &nd, bool &sticky, unsigned long long &w)
 {
-    // num[1] is left for the decimal point
     if (nd < ndig) {
-        num[nd == 0 ? 0 : nd + 1] = static_cast<char>(c);
+        if (nd < 19)
+            w = w * 10 + unsigned(c - '0');
+        else
+            num[nd + 1] = static_cast<char>(c);   // num[1] is left for the point
         nd++;
     } else if (c != '0') {
         sticky = true;
     }
 }
 
-// The kept digits d.ddd times 10^(e - 1), rounded once, by from_chars.
-static double value(int nd, bool sticky, long long e, bool neg)
+static const double p10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The kept digits d.ddd times 10^(e - 1), rounded once, by strtod.
+// w holds the first 19 digits as a whole number.
+static double value(int nd, bool sticky, long long e, bool neg, unsigned long long w)
 {
     double v = 0;
+#if FLT_EVAL_METHOD == 0
+    // Up to 15 digits and a power of ten to 22 both are exact doubles, so
+    // one multiplication or division rounds once, as strtod would.
+    long long k = e - nd;
+    if (nd > 0 && nd <= 15 && k >= -22 && k <= 22) {
+        v = k >= 0 ? double(w) * p10[k] : double(w) / p10[-k];
+        return neg ? -v : v;
+    }
+#endif
     if (nd > 0) {
+        for (int i = (nd < 19 ? nd : 19) - 1; i >= 0; i--, w /= 10)
+            num[i == 0 ? 0 : i + 1] = char('0' + w % 10);
         char *q = num + nd + 1;
         if (sticky)
             *q++ = '1';
@@ -87,9 +107,10 @@ static double value(int nd, bool sticky, long long e, bool neg)
         x = x < -9999 ? -9999 : x > 9999 ? 9999 : x;
         *q++ = 'e';
         q = std::to_chars(q, num + sizeof num, x).ptr;
-        // from_chars leaves v alone when out of range: overflow or underflow
-        if (std::from_chars(num, q, v).ec == std::errc::result_out_of_range)
-            v = x > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        *q = 0;
+        // plain decimal text in the C locale: overflow gives infinity,
+        // underflow the nearest subnormal or zero
+        v = std::strtod(num, nullptr);
     }
     return neg ? -v : v;
 }
@@ -111,13 +132,14 @@ static int scan_num(scan_src &s, double &v)
     int nd = 0;
     bool seen = false;
     bool sticky = false;
+    unsigned long long w = 0;
     long long e = 0;   // value is 0.ddd... times 10^e, before the exponent part
     for (; isdig(c); s.p++, c = peek(s)) {
         seen = true;
         if (nd == 0 && c == '0')
             continue;
         e += e < elim;
-        keep(c, nd, sticky);
+        keep(c, nd, sticky, w);
     }
     if (c == '.') {
         s.p++;
@@ -127,7 +149,7 @@ static int scan_num(scan_src &s, double &v)
             if (nd == 0 && c == '0')
                 e -= e > -elim;
             else
-                keep(c, nd, sticky);
+                keep(c, nd, sticky, w);
         }
     }
     if (!seen)
@@ -149,7 +171,7 @@ static int scan_num(scan_src &s, double &v)
                 x = x * 10 + (c - '0');
         e += eneg ? -x : x;
     }
-    v = value(nd, sticky, e, neg);
+    v = value(nd, sticky, e, neg, w);
     return 1;
 }
 

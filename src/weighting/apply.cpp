@@ -42,6 +42,35 @@ static void put_out(double f, double a)
     put(slot_out, b, (std::size_t)(p - b));
 }
 
+int find_band(double f, bool &centre)
+{
+    // Bands whose next-but-one centre lies below f can match neither test:
+    // f is past their upper neighbour and over 50 per cent above their own
+    // centre (two bands apart are at least 1.5 times apart). Start after them.
+    int lo = 0, hi = nbands;
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (rs.fc[mid] < f)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    for (int j = lo > 2 ? lo - 2 : 0; j < nbands; j++) {
+        // Within one per cent of a centre; tested first, so just above
+        // a centre the band's own factor is used.
+        if (std::fabs((f - rs.fc[j]) / rs.fc[j]) < 0.01) {
+            centre = true;
+            return j;
+        }
+        // Strict: a point exactly at the next centre takes that band's factor.
+        if (j < nbands - 1 && rs.fc[j] < f && f < rs.fc[j + 1]) {
+            centre = false;
+            return j;
+        }
+    }
+    return -1;
+}
+
 void apply_weights()
 {
     for (long i = 0; i < rs.npts; i++) {
@@ -49,32 +78,25 @@ void apply_weights()
         // Input is taken to be ascending: nothing past fmax is weighted.
         if (f > rs.fmax)
             break;
-        bool matched = false;
-        for (int j = 0; j < nbands; j++) {
-            // Within one per cent of a centre; tested first, so just above
-            // a centre the band's own factor is used.
-            if (std::fabs((f - rs.fc[j]) / rs.fc[j]) < 0.01) {
-                double wint = rs.wsel[j];
-                rs.amp[i] *= wint;
-                put_wint(f, wint);
-                matched = true;
-                break;
-            }
-            // Strict: a point exactly at the next centre takes that band's factor.
-            if (j < nbands - 1 && rs.fc[j] < f && f < rs.fc[j + 1]) {
-                double ss = slope(rs.fc[j], rs.wsel[j], rs.fc[j + 1], rs.wsel[j + 1]);
-                double wint = interp(f, rs.fc[j], rs.wsel[j], ss);
-                put_wint(f, wint);
-                // Only rounding can carry the factor past both neighbours.
-                if (wint > rs.wsel[j] && wint > rs.wsel[j + 1])
-                    stop("\n error:\n f=%8.4g  fc=%8.4g  ss=%12.4g  wint=%12.4g \n",
-                         f, rs.fc[j], ss, wint);
-                rs.amp[i] *= wint;
-                matched = true;
-                break;
-            }
+        bool centre = false;
+        int j = find_band(f, centre);
+        if (j < 0)
+            continue;
+        if (centre) {
+            double wint = rs.wsel[j];
+            rs.amp[i] *= wint;
+            put_wint(f, wint);
+        } else {
+            double ss = slope(rs.fc[j], rs.wsel[j], rs.fc[j + 1], rs.wsel[j + 1]);
+            double wint = interp(f, rs.fc[j], rs.wsel[j], ss);
+            put_wint(f, wint);
+            // Only rounding can carry the factor past both neighbours.
+            if (wint > rs.wsel[j] && wint > rs.wsel[j + 1])
+                stop("\n error:\n f=%8.4g  fc=%8.4g  ss=%12.4g  wint=%12.4g \n",
+                     f, rs.fc[j], ss, wint);
+            rs.amp[i] *= wint;
         }
-        if (matched && rs.fmin <= f && f <= rs.fmax)
+        if (rs.fmin <= f && f <= rs.fmax)
             put_out(f, rs.amp[i]);
     }
 }

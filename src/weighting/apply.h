@@ -3,6 +3,11 @@
 // Power factor at f on the line of slope ss through band (fc1, w1).
 double interp(double f, double fc1, double w1, double ss);
 
+// The band that weights f: its index, with centre set when f is within one
+// per cent of that band's centre, else cleared for f between it and the
+// next centre; -1 when f matches no band. Reads fc.
+int find_band(double f, bool &centre);
+
 // Weights amp in place up to fmax; writes wint.out and the output file.
 // Reads freq, npts, fc, wsel, fmin, fmax.
 void apply_weights();

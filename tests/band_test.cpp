@@ -1,0 +1,84 @@
+// The band search against the plain walk over every band in order.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "run/run_state.h"
+#include "weighting/apply.h"
+
+namespace {
+
+// Every band from the first, both tests as written: the order that decides.
+int linear(double f, bool &centre)
+{
+    for (int j = 0; j < nbands; j++) {
+        if (std::fabs((f - rs.fc[j]) / rs.fc[j]) < 0.01) {
+            centre = true;
+            return j;
+        }
+        if (j < nbands - 1 && rs.fc[j] < f && f < rs.fc[j + 1]) {
+            centre = false;
+            return j;
+        }
+    }
+    return -1;
+}
+
+// The frequencies where the outcome changes: each centre, one per cent either
+// side of it, each a few units in the last place off, and the ends.
+std::vector<double> edges()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> fs = {0.0, -0.0, -1.0, 1e-300, 0.0198, 0.0197999, 1e6, 1e300, inf,
+                              -inf, std::numeric_limits<double>::quiet_NaN()};
+    for (int j = 0; j < nbands; j++)
+        for (double k : {1.0, 0.99, 1.01, 0.98, 1.02}) {
+            double f = rs.fc[j] * k;
+            for (int u = 0; u < 4; u++) {
+                fs.push_back(f);
+                fs.push_back(-f);
+                f = std::nextafter(f, inf);
+            }
+            f = rs.fc[j] * k;
+            for (int u = 0; u < 4; u++)
+                fs.push_back(f = std::nextafter(f, -inf));
+        }
+    return fs;
+}
+
+} // namespace
+
+TEST(band, same_as_walking_every_band)
+{
+    std::memset(&rs, 0, sizeof rs);
+    // the centres as the tables hold them
+    static const double fc[nbands] = {
+        0.02, 0.025, 0.0315, 0.04, 0.05, 0.063, 0.08, 0.1, 0.125, 0.16, 0.2,
+        0.25, 0.315, 0.4, 0.5, 0.63, 0.8, 1, 1.25, 1.6, 2, 2.5, 3.15, 4, 5,
+        6.3, 8, 10, 12.5, 16, 20, 25, 31.5, 40, 50, 63, 80, 100, 125, 160,
+        200, 250, 315, 400};
+    std::memcpy(rs.fc, fc, sizeof fc);
+    std::vector<double> fs = edges();
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> lg(-3.0, 3.0);
+    for (int i = 0; i < 1000000; i++)
+        fs.push_back(std::pow(10.0, lg(rng)));
+    // the steps of a constant-bandwidth spectrum
+    for (int i = 1; i <= 100000; i++)
+        fs.push_back(i * 0.004);
+    long failed = 0;
+    for (double f : fs) {
+        bool want = false, got = false;
+        int a = linear(f, want);
+        int b = find_band(f, got);
+        if ((a != b || (a >= 0 && want != got)) && failed++ < 20)
+            ADD_FAILURE() << "f " << f << ": band " << b << (got ? " centre" : "")
+                          << ", walking every band gives " << a << (want ? " centre" : "");
+    }
+    EXPECT_EQ(failed, 0) << "of " << fs.size() << " frequencies";
+}
