@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +30,21 @@ tmpdir::~tmpdir()
     std::filesystem::remove_all(path, ec);
 }
 
+// Console text of the Windows build with its CR LF line ends made LF; a
+// line end of any other kind fails the test.
+static std::string lf(const std::string &s)
+{
+    std::string t;
+    for (std::size_t k = 0; k < s.size(); k++) {
+        if (s[k] == '\r' && k + 1 < s.size() && s[k + 1] == '\n')
+            continue;
+        if (s[k] == '\r' || (s[k] == '\n' && (k == 0 || s[k - 1] != '\r')))
+            ADD_FAILURE() << "console line end without CR LF at byte " << k << " of:\n" << s;
+        t += s[k];
+    }
+    return t;
+}
+
 run_result run(const std::string &dir, const std::string &answers)
 {
     std::string in = dir + "/.answers", out = dir + "/.console";
@@ -40,15 +58,55 @@ run_result run(const std::string &dir, const std::string &answers)
             _exit(127);
         dup2(i, 0);
         dup2(o, 1);
-        execl(CORVANE_EXE, "corvane", (char *)nullptr);
+        if (const char *exe = std::getenv("CORVANE_WIN")) {
+            const char *wine = std::getenv("WINELOADER");
+            wine = wine ? wine : "wine";
+            execlp(wine, wine, exe, (char *)nullptr);
+        } else {
+            execl(CORVANE_EXE, "corvane", (char *)nullptr);
+        }
         _exit(127);
     }
     int st = 0;
     waitpid(pid, &st, 0);
     run_result r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(out)};
+    if (windows())
+        r.out = lf(r.out);
     unlink(in.c_str());
     unlink(out.c_str());
     return r;
+}
+
+bool windows()
+{
+    return std::getenv("CORVANE_WIN") != nullptr;
+}
+
+std::string native(const std::string &text)
+{
+    if (!windows())
+        return text;
+    std::string t;
+    for (std::size_t k = 0; k < text.size(); k++) {
+        char c = text[k];
+        if (c == '\n') {
+            t += "\r\n";
+            continue;
+        }
+        t += c;
+        // "e-05" after a digit becomes "e-005", one blank of padding fewer
+        auto dig = [&](std::size_t n) { return n < text.size() && std::isdigit((unsigned char)text[n]); };
+        if ((c == '+' || c == '-') && k >= 2 && text[k - 1] == 'e' && dig(k - 2) && dig(k + 1) &&
+            dig(k + 2) && !dig(k + 3)) {
+            std::size_t b = t.size() - 2;
+            while (b > 0 && (std::isdigit((unsigned char)t[b - 1]) || t[b - 1] == '.' || t[b - 1] == '-'))
+                b--;
+            t += '0';
+            if (b > 0 && t[b - 1] == ' ')
+                t.erase(b - 1, 1);
+        }
+    }
+    return t;
 }
 
 std::string slurp(const std::string &file)

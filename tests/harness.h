@@ -20,7 +20,19 @@ struct tmpdir {
 
 // Runs corvane in dir with answers as standard input, detached from any
 // terminal (its own session), so the final key wait ends at once.
+// With CORVANE_WIN set to a corvane.exe, runs that under Wine instead
+// (WINELOADER, else wine); its console lines must end in CR LF, and come
+// back with LF alone, so console texts compare alike on both.
 run_result run(const std::string &dir, const std::string &answers);
+
+// True when the Windows build under Wine is the program under test.
+bool windows();
+
+// The text a written file holds on the platform under test: as given, or
+// for the Windows build with CR LF line ends and three exponent digits. A
+// number with an exponent must stand right-aligned in a field with room to
+// spare: the extra digit takes one blank of its padding.
+std::string native(const std::string &text);
 
 std::string slurp(const std::string &file);
 void spit(const std::string &file, const std::string &bytes);

@@ -45,6 +45,8 @@ static std::string middle(const std::string &console)
 
 TEST(levels, printed)
 {
+    // a level that is no number, as each C library spells it
+    const char *nonum = windows() ? "      -1.#IO" : "        -nan";
     struct { const char *psd, *answers, *in, *g, *out; long n; } rows[] = {
         {"", "2 1", "           0", "           0", "           0", 0},
         {"10 1\n", "2 1", "           0", "           0", "           0", 1},
@@ -54,8 +56,8 @@ TEST(levels, printed)
         // segments straddling the pass band edges add nothing to the weighted level
         {"2 1\n3.15 1\n10 1\n", "2 3", "       2.828", "      0.2883", "   0.0008117", 3},
         // a repeated line and a descending spectrum print a level that is no number
-        {"10 1\n10 1\n", "2 1", "        -nan", "        -nan", "        -nan", 2},
-        {"100 1\n10 1\n", "2 1", "        -nan", "        -nan", "        -nan", 2},
+        {"10 1\n10 1\n", "2 1", nonum, nonum, nonum, 2},
+        {"100 1\n10 1\n", "2 1", nonum, nonum, nonum, 2},
     };
     for (auto &r : rows) {
         SCOPED_TRACE(r.psd);
@@ -112,8 +114,8 @@ TEST(levels, weighted_amplitude_too_small)
     run_result r = run(d.path, "in.psd 2 1 out.psd\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.substr(r.out.find(applying)), applying + integrating_out + "\n input amplitude error \n");
-    EXPECT_EQ(slurp(d / "wint.out"), "         0.05         1e-09 \n"
-                                     "          0.1      0.000975 \n"
-                                     "           10        0.9772 \n");
-    EXPECT_EQ(slurp(d / "out.psd"), "\n       0.10 \t   9.7499e-04\n      10.00 \t   9.7724e-01");
+    EXPECT_EQ(slurp(d / "wint.out"), native("         0.05         1e-09 \n"
+                                            "          0.1      0.000975 \n"
+                                            "           10        0.9772 \n"));
+    EXPECT_EQ(slurp(d / "out.psd"), native("\n       0.10 \t   9.7499e-04\n      10.00 \t   9.7724e-01"));
 }

@@ -22,11 +22,11 @@ TEST(run, one_point_road)
     run_result r = run(d.path, "road.psd\n1\n1\nroad.out\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, expected("road.console"));
-    EXPECT_EQ(slurp(d / "road.out"), expected("road.out"));
-    EXPECT_EQ(slurp(d / "wint.out"), expected("road.wint"));
+    EXPECT_EQ(slurp(d / "road.out"), native(expected("road.out")));
+    EXPECT_EQ(slurp(d / "wint.out"), native(expected("road.wint")));
     for (const char *t : tables) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(slurp(d / t), expected(t));
+        EXPECT_EQ(slurp(d / t), native(expected(t)));
     }
     EXPECT_EQ(slurp(d / "road.psd"), "10 0.01\n");
 }
@@ -68,7 +68,7 @@ TEST(run, tables_complete_after_error_stop)
     EXPECT_EQ(r.status, 1);
     for (const char *t : tables) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(slurp(d / t), expected(t));
+        EXPECT_EQ(slurp(d / t), native(expected(t)));
     }
 }
 
@@ -93,7 +93,7 @@ TEST(run, weighted_files)
         spit(d / "in.psd", r.psd);
         run_result res = run(d.path, std::string("in.psd ") + r.answers + " out.psd\n");
         EXPECT_EQ(res.status, 0);
-        EXPECT_EQ(slurp(d / "out.psd"), r.out);
-        EXPECT_EQ(slurp(d / "wint.out"), r.wint);
+        EXPECT_EQ(slurp(d / "out.psd"), native(r.out));
+        EXPECT_EQ(slurp(d / "wint.out"), native(r.wint));
     }
 }

@@ -31,14 +31,23 @@ bool is_console(FILE *f)
 
 void waitkey()
 {
+    // The console itself, as _getch reads it: redirected standard input
+    // neither answers nor shortens the wait.
     HANDLE h = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return;
+    DWORD mode;
+    bool console = GetConsoleMode(h, &mode) != 0;
     // Keys typed ahead during the run must not answer the wait.
-    FlushConsoleInputBuffer(h);
+    if (console)
+        FlushConsoleInputBuffer(h);
     CloseHandle(h);
+    if (!console)
+        return;
+    // No echo, no Enter; keys that give no character (Shift, Ctrl, Alt,
+    // Caps Lock alone) are passed over inside _getch.
     int c = _getch();
     // A function or cursor key comes as two codes; take both.
     if (c == 0 || c == 0xE0)
