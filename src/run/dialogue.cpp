@@ -13,7 +13,8 @@
 
 // Reads one whitespace-delimited answer into t, keeping at most
 // namelen - 1 bytes; the rest of a longer answer is read and dropped.
-// Returns the answer's whole length; the end of standard input stops the run.
+// Returns its length, namelen for any longer answer; the end of standard
+// input stops the run.
 static long answer(char *t)
 {
     int c;
@@ -26,7 +27,8 @@ static long answer(char *t)
     while (c != EOF && !std::isspace(c)) {
         if (n < namelen - 1)
             t[n] = (char)c;
-        n++;
+        if (n < namelen)
+            n++;
         c = std::getchar();
     }
     t[n < namelen - 1 ? n : namelen - 1] = '\0';

@@ -29,16 +29,22 @@ int main()
     std::printf("\n integrate output PSD \n");
     integrate_output_psd();
 
-    // A file that could not be written in full must not be reported complete.
+    // A file that could not be written in full must not be reported complete;
+    // closing, not only flushing, also catches a failure the close reports.
     close_out(slot_out);
-    flush_out(slot_wint);
+    close_out(slot_wint);
     for (int k = 0; k < nweights; k++)
-        flush_out(slot_tab + k);
+        close_out(slot_tab + k);
 
     std::printf("\n\n Output File: %s  ", rs.filename[slot_out]);
     std::printf("\n\n Format: freq (Hz)   Weighted PSD ((m/sec^2)^2)/Hz)     \n");
     std::printf("\n\n Calculation complete. \n Press any key to exit.");
-    std::fflush(stdout);
+    // Levels lost on a full or broken standard output must not end in status 0;
+    // standard error is the one place left to say so.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("\n Failed to write standard output \n", stderr);
+        return 1;
+    }
     waitkey();
     return 0;
 }
