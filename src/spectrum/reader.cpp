@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "run/run_state.h"
 #include "run/stop.h"
@@ -19,7 +18,7 @@ constexpr int ndig = 800;
 constexpr long long elim = 100000000000000000LL;
 
 static char inbuf[1 << 14];
-static char num[ndig + 16];   // "d.ddd...e-dddd" handed to strtod
+static char num[ndig + 16];   // "d.ddd...e-dddd" handed to from_chars
 
 // A read error must not pass for the end of a shorter spectrum.
 static bool refill(scan_src &s)
@@ -61,7 +60,7 @@ static inline int skipws(scan_src &s)
 }
 
 // The first 19 digits gather in w; the text in num starts after them and
-// gets them only when strtod is needed.
+// gets them only when from_chars is needed.
 static inline void keep(int c, int &nd, bool &sticky, unsigned long long &w)
 {
     if (nd < ndig) {
@@ -78,14 +77,14 @@ static inline void keep(int c, int &nd, bool &sticky, unsigned long long &w)
 static const double p10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The kept digits d.ddd times 10^(e - 1), rounded once, by strtod.
+// The kept digits d.ddd times 10^(e - 1), rounded once, by from_chars.
 // w holds the first 19 digits as a whole number.
 static double value(int nd, bool sticky, long long e, bool neg, unsigned long long w)
 {
     double v = 0;
 #if FLT_EVAL_METHOD == 0
     // Up to 15 digits and a power of ten to 22 both are exact doubles, so
-    // one multiplication or division rounds once, as strtod would.
+    // one multiplication or division rounds once, as from_chars would.
     long long k = e - nd;
     if (nd > 0 && nd <= 15 && k >= -22 && k <= 22) {
         v = k >= 0 ? double(w) * p10[k] : double(w) / p10[-k];
@@ -107,10 +106,9 @@ static double value(int nd, bool sticky, long long e, bool neg, unsigned long lo
         x = x < -9999 ? -9999 : x > 9999 ? 9999 : x;
         *q++ = 'e';
         q = std::to_chars(q, num + sizeof num, x).ptr;
-        *q = 0;
-        // plain decimal text in the C locale: overflow gives infinity,
-        // underflow the nearest subnormal or zero
-        v = std::strtod(num, nullptr);
+        // from_chars leaves v alone when out of range: overflow or underflow
+        if (std::from_chars(num, q, v).ec == std::errc::result_out_of_range)
+            v = x > 0 ? HUGE_VAL : 0.0;
     }
     return neg ? -v : v;
 }
