@@ -7,13 +7,9 @@
 #include <cstring>
 
 #include "fuzz.h"
-#include "integration/integrate.h"
 #include "run/dialogue.h"
-#include "run/outfile.h"
 #include "run/run_state.h"
 #include "spectrum/reader.h"
-#include "weighting/apply.h"
-#include "weighting/tables.h"
 
 static const char good[] = "0.5 0.01\n1 0.02\n3.15 0.01\n10 0.01\n80 0.005\n";
 static const char bad[] = "10 1\n20 0\n";
@@ -33,14 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t n)
     try {
         get_inputs();
         read_input_data();
-        calculate_weights();
-        integrate_input_psd();
-        apply_weights();
-        integrate_output_psd();
-        close_out(slot_out);
-        close_out(slot_wint);
-        for (int k = 0; k < nweights; k++)
-            close_out(slot_tab + k);
+        finish();
     } catch (stopped &) {
     }
     leave();

@@ -15,3 +15,7 @@ void leave();
 
 // Writes n bytes to the file name in the current folder.
 void put_file(const char *name, const void *data, unsigned long n);
+
+// The run from the weighting tables on, as the program runs it after reading,
+// with the closing of its files.
+void finish();

@@ -6,12 +6,9 @@
 #include <cstring>
 
 #include "fuzz.h"
-#include "integration/integrate.h"
 #include "run/outfile.h"
 #include "run/run_state.h"
 #include "spectrum/reader.h"
-#include "weighting/apply.h"
-#include "weighting/tables.h"
 
 static void open_in(const char *name)
 {
@@ -42,14 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t n)
         read_input_data();
         if (rs.npts < 0 || rs.npts > maxpts || rs.fp[slot_in])
             std::abort();
-        calculate_weights();
-        integrate_input_psd();
-        apply_weights();
-        integrate_output_psd();
-        close_out(slot_out);
-        close_out(slot_wint);
-        for (int k = 0; k < nweights; k++)
-            close_out(slot_tab + k);
+        finish();
     } catch (stopped &) {
     }
     leave();

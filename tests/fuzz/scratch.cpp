@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "integration/integrate.h"
+#include "run/outfile.h"
 #include "run/run_state.h"
+#include "weighting/apply.h"
+#include "weighting/tables.h"
 
 static char dir[] = "/tmp/corvane-fuzz-XXXXXX";
 static int home = -1;
@@ -62,4 +66,16 @@ void put_file(const char *name, const void *data, unsigned long n)
     FILE *f = std::fopen(name, "wb");
     if (!f || std::fwrite(data, 1, n, f) != n || std::fclose(f) != 0)
         std::abort();
+}
+
+void finish()
+{
+    calculate_weights();
+    integrate_input_psd();
+    apply_weights();
+    integrate_output_psd();
+    close_out(slot_out);
+    close_out(slot_wint);
+    for (int k = 0; k < nweights; k++)
+        close_out(slot_tab + k);
 }
