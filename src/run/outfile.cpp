@@ -61,12 +61,6 @@ void put(int slot, const char *s, std::size_t n)
     used[slot] += n;
 }
 
-void flush_out(int slot)
-{
-    if (!drain(slot) || std::fflush(rs.fp[slot]) != 0 || std::ferror(rs.fp[slot]))
-        fail(slot);
-}
-
 void close_out(int slot)
 {
     if (!drain(slot))

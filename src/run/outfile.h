@@ -12,6 +12,5 @@ bool open_out(int slot);
 // Writes n bytes to the stream of slot.
 void put(int slot, const char *s, std::size_t n);
 
-// Flushes the stream of slot, or closes it; both checked.
-void flush_out(int slot);
+// Closes the stream of slot, checked.
 void close_out(int slot);
