@@ -23,6 +23,7 @@
 #include "run/outfile.h"
 #include "run/run_state.h"
 #include "spectrum/reader.h"
+#include "spectrum/scan.h"
 #include "weighting/apply.h"
 #include "weighting/tables.h"
 

@@ -13,6 +13,7 @@
 #include "harness.h"
 #include "run/run_state.h"
 #include "spectrum/reader.h"
+#include "spectrum/scan.h"
 
 namespace {
 

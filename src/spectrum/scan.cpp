@@ -1,0 +1,184 @@
+#include "spectrum/scan.h"
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "run/run_state.h"
+#include "run/stop.h"
+
+// Significant digits kept of one number. A decimal halfway between two
+// doubles needs at most 767, so 800 decide every rounding; digits beyond only
+// matter as zero or not and fold into one sticky digit.
+constexpr int ndig = 800;
+
+// Decimal exponents saturate here: far past any double, and far below the
+// count of digits any file could hold, so the saturated sum still decides.
+constexpr long long elim = 100000000000000000LL;
+
+char inbuf[1 << 14];
+static char num[ndig + 16];   // "d.ddd...e-dddd" handed to from_chars
+
+// A read error must not pass for the end of a shorter spectrum.
+static bool refill(scan_src &s)
+{
+    if (!s.f)
+        return false;
+    std::size_t n = std::fread(inbuf, 1, sizeof inbuf, s.f);
+    if (n == 0) {
+        if (std::ferror(s.f))
+            stop("\n Failed to read file: %s \n", rs.filename[slot_in]);
+        s.f = nullptr;
+        return false;
+    }
+    s.p = inbuf;
+    s.e = inbuf + n;
+    s.end += (long long)n;
+    return true;
+}
+
+// The next character, or -1 at the end of the input.
+static inline int peek(scan_src &s)
+{
+    if (s.p == s.e && !refill(s))
+        return -1;
+    return static_cast<unsigned char>(*s.p);
+}
+
+static inline bool isdig(int c)
+{
+    return static_cast<unsigned>(c - '0') < 10;
+}
+
+// White space of the C locale only: 0x1A and the like are text.
+int scan_space(scan_src &s)
+{
+    int c;
+    while ((c = peek(s)) == ' ' || (c >= '\t' && c <= '\r'))
+        s.p++;
+    return c;
+}
+
+// The first 19 digits gather in w; the text in num starts after them and
+// gets them only when from_chars is needed.
+static inline void keep(int c, int &nd, bool &sticky, unsigned long long &w)
+{
+    if (nd < ndig) {
+        if (nd < 19)
+            w = w * 10 + unsigned(c - '0');
+        else
+            num[nd + 1] = static_cast<char>(c);   // num[1] is left for the point
+        nd++;
+    } else if (c != '0') {
+        sticky = true;
+    }
+}
+
+static const double p10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The kept digits d.ddd times 10^(e - 1), rounded once, by from_chars.
+// w holds the first 19 digits as a whole number.
+static double value(int nd, bool sticky, long long e, bool neg, unsigned long long w)
+{
+    double v = 0;
+#if FLT_EVAL_METHOD == 0
+    // Up to 15 digits and a power of ten to 22 both are exact doubles, so
+    // one multiplication or division rounds once, as from_chars would.
+    long long k = e - nd;
+    if (nd > 0 && nd <= 15 && k >= -22 && k <= 22) {
+        v = k >= 0 ? double(w) * p10[k] : double(w) / p10[-k];
+        return neg ? -v : v;
+    }
+#endif
+    if (nd > 0) {
+        for (int i = (nd < 19 ? nd : 19) - 1; i >= 0; i--, w /= 10)
+            num[i == 0 ? 0 : i + 1] = char('0' + w % 10);
+        char *q = num + nd + 1;
+        if (sticky)
+            *q++ = '1';
+        if (q == num + 2)
+            q = num + 1;
+        else
+            num[1] = '.';
+        // d >= 1, so past +-9999 the value is out of range either way
+        long long x = e - 1;
+        x = x < -9999 ? -9999 : x > 9999 ? 9999 : x;
+        *q++ = 'e';
+        q = std::to_chars(q, num + sizeof num, x).ptr;
+        // from_chars leaves v alone when out of range: overflow or underflow
+        if (std::from_chars(num, q, v).ec == std::errc::result_out_of_range)
+            v = x > 0 ? HUGE_VAL : 0.0;
+    }
+    return neg ? -v : v;
+}
+
+// One "%lf": -1 at the end of the input, 0 on a matching failure, 1 with v
+// set. The item taken is the longest text that is, or begins, a number, with
+// one character of push-back: a failed item ("-", "1e+") stays consumed.
+static int scan_num(scan_src &s, double &v)
+{
+    int c = scan_space(s);
+    if (c < 0)
+        return -1;
+    bool neg = false;
+    if (c == '+' || c == '-') {
+        neg = c == '-';
+        s.p++;
+        c = peek(s);
+    }
+    int nd = 0;
+    bool seen = false;
+    bool sticky = false;
+    unsigned long long w = 0;
+    long long e = 0;   // value is 0.ddd... times 10^e, before the exponent part
+    for (; isdig(c); s.p++, c = peek(s)) {
+        seen = true;
+        if (nd == 0 && c == '0')
+            continue;
+        e += e < elim;
+        keep(c, nd, sticky, w);
+    }
+    if (c == '.') {
+        s.p++;
+        c = peek(s);
+        for (; isdig(c); s.p++, c = peek(s)) {
+            seen = true;
+            if (nd == 0 && c == '0')
+                e -= e > -elim;
+            else
+                keep(c, nd, sticky, w);
+        }
+    }
+    if (!seen)
+        return 0;
+    if (c == 'e' || c == 'E') {
+        s.p++;
+        c = peek(s);
+        bool eneg = false;
+        if (c == '+' || c == '-') {
+            eneg = c == '-';
+            s.p++;
+            c = peek(s);
+        }
+        if (!isdig(c))
+            return 0;
+        long long x = 0;
+        for (; isdig(c); s.p++, c = peek(s))
+            if (x < elim)
+                x = x * 10 + (c - '0');
+        e += eneg ? -x : x;
+    }
+    v = value(nd, sticky, e, neg, w);
+    return 1;
+}
+
+int scan_pair(scan_src &s, double &x, double &y)
+{
+    int r = scan_num(s, x);
+    if (r <= 0)
+        return r;
+    return scan_num(s, y) > 0 ? 2 : 1;
+}
+
