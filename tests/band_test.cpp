@@ -51,18 +51,23 @@ std::vector<double> edges()
     return fs;
 }
 
-} // namespace
-
-TEST(band, same_as_walking_every_band)
+// A zero-filled record with the centres as the tables hold them.
+void centres()
 {
     std::memset(&rs, 0, sizeof rs);
-    // the centres as the tables hold them
     static const double fc[nbands] = {
         0.02, 0.025, 0.0315, 0.04, 0.05, 0.063, 0.08, 0.1, 0.125, 0.16, 0.2,
         0.25, 0.315, 0.4, 0.5, 0.63, 0.8, 1, 1.25, 1.6, 2, 2.5, 3.15, 4, 5,
         6.3, 8, 10, 12.5, 16, 20, 25, 31.5, 40, 50, 63, 80, 100, 125, 160,
         200, 250, 315, 400};
     std::memcpy(rs.fc, fc, sizeof fc);
+}
+
+} // namespace
+
+TEST(band, same_as_walking_every_band)
+{
+    centres();
     std::vector<double> fs = edges();
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> lg(-3.0, 3.0);
@@ -81,4 +86,26 @@ TEST(band, same_as_walking_every_band)
                           << ", walking every band gives " << a << (want ? " centre" : "");
     }
     EXPECT_EQ(failed, 0) << "of " << fs.size() << " frequencies";
+}
+
+// Where (f - fc) / fc comes out as exactly 0.01 in doubles, the strict test
+// fails on every build, also where wider intermediates would pass it: the
+// point is interpolated towards the next band, or past the last matches none.
+TEST(band, exactly_one_per_cent_above_a_centre)
+{
+    centres();
+    struct { double f; int j; } rows[] = {
+        {12.625, 28}, {25.25, 31}, {50.5, 34}, {101, 37},
+        {126.25, 38}, {202, 40}, {252.5, 41}, {404, -1},
+    };
+    for (auto &r : rows) {
+        SCOPED_TRACE(r.f);
+        double fc = rs.fc[r.j < 0 ? nbands - 1 : r.j];
+        ASSERT_EQ((r.f - fc) / fc, 0.01);
+        bool centre = true;
+        EXPECT_EQ(find_band(r.f, centre), r.j);
+        if (r.j >= 0) {
+            EXPECT_FALSE(centre);
+        }
+    }
 }

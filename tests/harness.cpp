@@ -1,10 +1,5 @@
 #include "harness.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -14,20 +9,49 @@
 #include <sstream>
 #include <stdexcept>
 
+#if defined(_WIN32)
+// The unit tests cross-built for Windows: no whole runs (they are driven
+// from the POSIX build, which starts corvane.exe under Wine).
+
+#include <process.h>
+
+tmpdir::tmpdir()
+{
+    static unsigned n;
+    auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        auto p = base / ("corvane-" + std::to_string(_getpid()) + "-" + std::to_string(n++));
+        if (std::filesystem::create_directory(p)) {
+            path = p.generic_string();
+            break;
+        }
+    }
+}
+
+run_result run(const std::string &, const std::string &)
+{
+    ADD_FAILURE() << "whole runs are driven from the POSIX build under Wine";
+    return {-1, ""};
+}
+
+bool windows()
+{
+    return true;
+}
+
+#else
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 tmpdir::tmpdir()
 {
     char t[] = "/tmp/corvane-XXXXXX";
     if (!mkdtemp(t))
         throw std::runtime_error("mkdtemp");
     path = t;
-}
-
-tmpdir::~tmpdir()
-{
-    std::error_code ec;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(path, ec);
 }
 
 // Console text of the Windows build with its CR LF line ends made LF; a
@@ -82,6 +106,17 @@ bool windows()
     return std::getenv("CORVANE_WIN") != nullptr;
 }
 
+#endif
+
+
+tmpdir::~tmpdir()
+{
+    std::error_code ec;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(path, ec);
+}
+
 std::string native(const std::string &text)
 {
     if (!windows())
@@ -125,6 +160,6 @@ void spit(const std::string &file, const std::string &bytes)
 
 bool exists(const std::string &file)
 {
-    struct stat st;
-    return stat(file.c_str(), &st) == 0;
+    std::error_code ec;
+    return std::filesystem::exists(file, ec);
 }

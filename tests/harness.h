@@ -22,10 +22,12 @@ struct tmpdir {
 // terminal (its own session), so the final key wait ends at once.
 // With CORVANE_WIN set to a corvane.exe, runs that under Wine instead
 // (WINELOADER, else wine); its console lines must end in CR LF, and come
-// back with LF alone, so console texts compare alike on both.
+// back with LF alone, so console texts compare alike on both. The tests
+// built for Windows have no whole runs: this fails the test there.
 run_result run(const std::string &dir, const std::string &answers);
 
-// True when the Windows build under Wine is the program under test.
+// True when a Windows build is under test: corvane.exe under Wine, or the
+// tests themselves built for Windows.
 bool windows();
 
 // The text a written file holds on the platform under test: as given, or

@@ -170,7 +170,11 @@ TEST(ScanPair, RoundsHalfwayPointsOfAnyLength)
         SCOPED_TRACE(r.text.substr(0, 60));
         double x = first(r.text);
         EXPECT_TRUE(same(x, r.want)) << "want " << r.want << " got " << x;
-        EXPECT_TRUE(same(x, std::strtod(r.text.c_str(), nullptr)));
+        // Not on Windows: its runtime's strtod (Wine's at least) reads 1.5
+        // times the smallest subnormal as the smallest normal.
+        if (!windows()) {
+            EXPECT_TRUE(same(x, std::strtod(r.text.c_str(), nullptr)));
+        }
     }
 }
 

@@ -97,3 +97,33 @@ TEST(run, weighted_files)
         EXPECT_EQ(slurp(d / "wint.out"), native(r.wint));
     }
 }
+
+// Figures that once differed between the builds. Points exactly one per cent
+// above a centre, as doubles compute it, are interpolated: 101 Hz between 100
+// and 125 Hz, not at the 100 Hz factor. A -90 dB factor of exactly 1e-9 takes
+// 9.999999999999997e-52 below 1e-60: the weighted check stops the run.
+TEST(run, same_figures_on_every_build)
+{
+    tmpdir d;
+    spit(d / "in.psd", "50 1\n50.5 1\n100 1\n101 1\n202 1\n404 1\n");
+    run_result r = run(d.path, "in.psd 2 1 out.psd\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\n Overall Weighted Output Level =        1.156 (m/sec^2)RMS \n"),
+              std::string::npos);
+    EXPECT_EQ(slurp(d / "wint.out"), native("           50       0.06039 \n"
+                                            "         50.5       0.05896 \n"
+                                            "          100       0.00787 \n"
+                                            "          101       0.00753 \n"
+                                            "          202     0.0002172 \n"));
+    EXPECT_EQ(slurp(d / "out.psd"), native("\n      50.00 \t   6.0395e-02"
+                                           "\n      50.50 \t   5.8963e-02"
+                                           "\n     100.00 \t   7.8705e-03"
+                                           "\n     101.00 \t   7.5298e-03"
+                                           "\n     202.00 \t   2.1724e-04"));
+
+    spit(d / "low.psd", "0.05 9.999999999999997e-52\n0.1 1\n");
+    r = run(d.path, "low.psd 2 1 low.out\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.substr(r.out.find(applying)), applying + integrating_out + "\n input amplitude error \n");
+    EXPECT_EQ(slurp(d / "low.out"), native("\n       0.10 \t   9.7499e-04"));
+}

@@ -117,9 +117,9 @@ TEST_F(weighting, single_points)
         EXPECT_NEAR(rs.amp[0], row.wint, 1e-12 * row.wint);
         char line[64];
         std::snprintf(line, sizeof line, " %12.4g  %12.4g \n", row.f, rs.amp[0]);
-        EXPECT_EQ(wint, line);
+        EXPECT_EQ(wint, native(line));
         if (row.out) {
-            EXPECT_EQ(out, row.out);
+            EXPECT_EQ(out, native(row.out));
         }
     }
 }

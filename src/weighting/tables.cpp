@@ -1,11 +1,11 @@
 #include "weighting/tables.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "run/fmt.h"
 #include "run/outfile.h"
 #include "run/stop.h"
+#include "weighting/factor.h"
 #include "weighting/select.h"
 
 // Band centre frequencies and the ISO 2631 weightings in dB, exactly as
@@ -100,7 +100,7 @@ void calculate_weights()
 
     for (int k = 0; k < nweights; k++)
         for (int j = 0; j < nbands; j++)
-            table(k + 1)[j] = std::pow(10.0, table(k + 1)[j] / 10.0);
+            table(k + 1)[j] = factor(table(k + 1)[j]);
 
     select_weighting();
 }
