@@ -4,6 +4,7 @@
 # one wine server on it) before the first test that requires the fixture,
 # wine<BITS>_stop closes it after the last. It sets in the caller's scope
 #   wine<BITS>_loader  the program that runs a .exe of that architecture;
+#   wine<BITS>_prefix  the prefix;
 #   wine<BITS>_env     the ENVIRONMENT a test in the prefix needs
 #                      (WINEPREFIX, WINEDEBUG, WINELOADER).
 # A test that runs a Windows program:
@@ -23,6 +24,7 @@ function(wine_prefix bits)
   set(prefix ${CMAKE_BINARY_DIR}/wine${bits})
   set(env WINEPREFIX=${prefix} WINEDEBUG=-all WINELOADER=${WINE${bits}_LOADER})
   set(wine${bits}_loader ${WINE${bits}_LOADER} PARENT_SCOPE)
+  set(wine${bits}_prefix ${prefix} PARENT_SCOPE)
   set(wine${bits}_env ${env} PARENT_SCOPE)
 
   get_property(done GLOBAL PROPERTY wine${bits}_fixture)
