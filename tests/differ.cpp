@@ -7,7 +7,8 @@
 //     accepted only where the two texts are the two neighbours of one decimal
 //     midpoint that is exactly a double, the POSIX text the even one and the
 //     Windows text the one farther from zero;
-//   - its text for a value that is not a number (or infinite): "-1.#IO".
+//   - its text for a value that is not a number or infinite: "-1.#IO",
+//     "1.#INFe+000".
 // Anything else counts as a difference and fails the run.
 //
 //   corvane_differ [count=N] [seed=S] [keep=DIR] linux=EXE
@@ -208,11 +209,9 @@ std::string gen::amp(double a)
     return gfmt(a, 17);
 }
 
-// Points where one unit in the last place could change a figure: at and
-// about the band centres, exactly one per cent above them, a few units
-// below them (where the interpolation can overshoot); amplitudes that the
-// -90 dB factor carries to about 1e-60; segments of slope about -1.0001 and
-// -0.9999; now and then a zero, a repeated or a descending line.
+// Frequencies where one unit in the last place could change a figure: at
+// and about the band centres, exactly one per cent above them, a few units
+// below them (where the interpolation can overshoot).
 void gen::specials(std::vector<point> &pts)
 {
     int nsp = pick(12);
@@ -246,6 +245,11 @@ void gen::specials(std::vector<point> &pts)
     std::stable_sort(pts.begin(), pts.end(), [](const point &a, const point &b) { return a.f < b.f; });
 }
 
+// A spectrum, its units and weighting. Besides the frequencies above, the
+// amplitudes where the last place matters: about 1e-51 at a -90 dB band
+// (weighted to about 1e-60), segments of slope about -1.0001 and -0.9999;
+// and now and then a zero, an infinite amplitude, a repeated or a
+// descending line.
 spectrum gen::next()
 {
     spectrum s;
@@ -297,6 +301,8 @@ spectrum gen::next()
         }
     if (chance(0.01) && pts.size() > 2)
         pts[pick(int(pts.size()))].atext = "0";
+    if (chance(0.005))
+        pts[pick(int(pts.size()))].atext = "1e999";   // read as infinite
     if (chance(0.01) && pts.size() > 2) {
         std::size_t i = 1 + pick(int(pts.size()) - 1);
         pts[i].ftext = pts[i - 1].ftext;
@@ -776,7 +782,7 @@ int main(int argc, char **argv)
         }
         std::printf("%s %s: %ld runs, %ld differing beyond the conventions\n"
                     "  conventions: CR LF in %ld texts, three exponent digits in %ld numbers, "
-                    "%ld decimal ties away from zero, %ld texts of values that are not numbers\n",
+                    "%ld decimal ties away from zero, %ld texts of values not finite\n",
                     b.name.c_str(), b.exe.c_str(), t.runs, t.differing, t.crlf, t.exponents, t.ties,
                     t.nonfinite);
         if (t.restarts)

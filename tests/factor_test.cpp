@@ -89,6 +89,9 @@ TEST(factor, powers_of_ten)
         SCOPED_TRACE(r.db);
         EXPECT_EQ(bits(factor(r.db)), bits(r.want));
     }
+    // so the weighted check stops a run at a -90 dB band alike everywhere
+    EXPECT_LT(9.999999999999997e-52 * factor(-90), 1e-60);
+    EXPECT_GE(1e-51 * factor(-90), 1e-60);
 }
 
 // The tables as the program converts them, and their dB values as it

@@ -39,7 +39,7 @@ bool windows()
     return true;
 }
 
-#else
+#else /* POSIX */
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -106,8 +106,7 @@ bool windows()
     return std::getenv("CORVANE_WIN") != nullptr;
 }
 
-#endif
-
+#endif /* _WIN32, POSIX */
 
 tmpdir::~tmpdir()
 {
