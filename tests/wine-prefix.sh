@@ -4,9 +4,10 @@
 # start makes PREFIX afresh for 32-bit (BITS 32) or 64-bit (BITS 64) Windows
 # and leaves one wine server running on it, so that each program run need
 # not start Wine anew; stop ends that server and every Wine process of
-# PREFIX. A prefix made before wine32 was installed can fail to start its
-# 32-bit programs, so none is reused. WINELOADER and WINESERVER name the
-# programs when they are not wine/wine64 and wineserver in /usr/lib/wine.
+# PREFIX, and removes PREFIX (over a gigabyte for 64 bits). A prefix made
+# before wine32 was installed can fail to start its 32-bit programs, so none
+# is reused. WINELOADER and WINESERVER name the programs when they are not
+# wine (wine64) and wineserver in /usr/lib/wine.
 set -u
 cmd=$1 prefix=$2 bits=$3
 case $bits in
@@ -44,6 +45,7 @@ start)
     ;;
 stop)
     [ -d "$prefix" ] && "$server" -k 2>/dev/null
+    rm -rf "$prefix"
     exit 0
     ;;
 *)
