@@ -6,6 +6,7 @@
 #include "run/loglog.h"
 #include "run/run_state.h"
 #include "run/stop.h"
+#include "spectrum/explain.h"
 
 static const double g = 9.81;          // m/s^2 per G
 static const double tiny = 1e-60;      // smallest amplitude or frequency taken
@@ -19,13 +20,18 @@ double area(double f1, double a1, double f2, double a2)
     return (a2 * f2 - a1 * f1) / (s + 1);
 }
 
-// Both checks are written so that a value that is not a number fails.
-static void check(long k)
+// Both checks are written so that a value that is not a number fails. low
+// says what is wrong with a low amplitude, for the line on standard error.
+static void check(long k, const char *low)
 {
-    if (!(rs.amp[k] >= tiny && rs.amp[k + 1] >= tiny))
+    if (!(rs.amp[k] >= tiny && rs.amp[k + 1] >= tiny)) {
+        explain_point(rs.amp[k] >= tiny ? k + 1 : k, low);
         stop("\n input amplitude error \n");
-    if (!(rs.freq[k] >= tiny && rs.freq[k + 1] >= tiny))
+    }
+    if (!(rs.freq[k] >= tiny && rs.freq[k + 1] >= tiny)) {
+        explain_point(rs.freq[k] >= tiny ? k + 1 : k, "frequency below 1e-60");
         stop("\n input frequency error \n");
+    }
 }
 
 void integrate_input_psd()
@@ -36,22 +42,27 @@ void integrate_input_psd()
         rs.freq[0] = 0.0001;
     double sum = 0;
     for (long k = 0; k + 1 < rs.npts; k++) {
-        check(k);
+        check(k, "amplitude below 1e-60");
         sum += area(rs.freq[k], rs.amp[k], rs.freq[k + 1], rs.amp[k + 1]);
     }
     double level = std::sqrt(sum);
     std::printf("\n Overall Input Level = %12.4g (m/sec^2)RMS ", level);
     std::printf("\n                     = %12.4g GRMS\n\n", level / g);
+    if (std::isnan(level))
+        explain_level();
 }
 
 void integrate_output_psd()
 {
     double sum = 0;
     for (long k = 0; k + 1 < rs.npts; k++) {
-        check(k);
+        check(k, "weighted amplitude below 1e-60");
         // Only segments wholly inside the pass band count.
         if (rs.freq[k] >= rs.fmin && rs.freq[k + 1] <= rs.fmax)
             sum += area(rs.freq[k], rs.amp[k], rs.freq[k + 1], rs.amp[k + 1]);
     }
-    std::printf("\n Overall Weighted Output Level = %12.4g (m/sec^2)RMS \n", std::sqrt(sum));
+    double level = std::sqrt(sum);
+    std::printf("\n Overall Weighted Output Level = %12.4g (m/sec^2)RMS \n", level);
+    if (std::isnan(level))
+        explain_level();
 }

@@ -2,8 +2,9 @@
 //   Windows  - _isatty, _getch from <conio.h>, file index by handle;
 //   POSIX    - isatty, one byte from /dev/tty in non-canonical mode, stat;
 //   fallback - no console, so no wait; identity from <filesystem>.
-// Each branch supplies is_console, waitkey, is_folder and the two helpers
-// same_id and same_name that same_file, common to all, is built on.
+// Each branch supplies is_console, waitkey, is_folder, is_plain, and the
+// helpers place, same_id and same_name that same_file, common to all, is
+// built on.
 #include "run/platform.h"
 
 #include <cstring>
@@ -22,7 +23,8 @@
 #include <string.h>
 #include <windows.h>
 
-static const char seps[] = "/\\:";
+static const char seps[] = "/\\";
+static const std::size_t pathlen = 2 * 4096 + 2;
 
 bool is_console(FILE *f)
 {
@@ -77,15 +79,40 @@ static int same_id(const char *a, const char *b)
         && x.nFileIndexLow == y.nFileIndexLow;
 }
 
+// The full name Windows opens for a name: "." and ".." taken out, and the
+// dots and blanks that end a part dropped ("wint.out." is wint.out).
+static bool place(const char *name, char (&p)[pathlen])
+{
+    DWORD n = GetFullPathNameA(name, sizeof p, p, nullptr);
+    return n > 0 && n < sizeof p;
+}
+
+// A last part names the file up to a stream (":x", "::$DATA"), in any case.
 static bool same_name(const char *a, const char *b)
 {
-    return _stricmp(a, b) == 0;
+    std::size_t m = std::strcspn(a, ":"), n = std::strcspn(b, ":");
+    while (m > 0 && (a[m - 1] == '.' || a[m - 1] == ' '))
+        m--;
+    while (n > 0 && (b[n - 1] == '.' || b[n - 1] == ' '))
+        n--;
+    return m == n && _strnicmp(a, b, n) == 0;
 }
 
 bool is_folder(const char *name)
 {
     DWORD a = GetFileAttributesA(name);
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool is_plain(const char *name)
+{
+    HANDLE h = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    bool disk = GetFileType(h) == FILE_TYPE_DISK;
+    CloseHandle(h);
+    return disk && !is_folder(name);
 }
 
 /* }========================================================= */
@@ -99,7 +126,9 @@ bool is_folder(const char *name)
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -107,6 +136,7 @@ bool is_folder(const char *name)
 #include <unistd.h>
 
 static const char seps[] = "/";
+static const std::size_t pathlen = 2 * PATH_MAX + 2;
 
 bool is_console(FILE *f)
 {
@@ -189,6 +219,50 @@ static int same_id(const char *a, const char *b)
     return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
+// The name that an open for writing creates or opens: links followed as the
+// open follows them, a relative target from the link's own folder, so that a
+// dangling link leads to the file it would create. False when the open can
+// create nothing (a loop of links, a folder that cannot be searched).
+static bool place(const char *name, char (&p)[pathlen])
+{
+    std::size_t n = strlen(name);
+    if (n >= PATH_MAX)
+        return false;
+    memcpy(p, name, n + 1);
+    for (int hop = 0; hop < 40; hop++) {
+        struct stat st;
+        if (lstat(p, &st) != 0)
+            return errno == ENOENT;   // yet to be created, maybe in a missing folder
+        if (!S_ISLNK(st.st_mode))
+            return true;
+        char t[PATH_MAX];
+        ssize_t k = readlink(p, t, sizeof t - 1);
+        if (k < 0)
+            return false;
+        t[k] = '\0';
+        std::size_t d = 0;
+        for (std::size_t i = 0; p[i]; i++)
+            if (p[i] == '/')
+                d = i + 1;
+        if (t[0] == '/' || d == 0) {
+            memcpy(p, t, (std::size_t)k + 1);
+            continue;
+        }
+        // The folder resolved, so that a chain of relative links cannot outgrow p.
+        char r[PATH_MAX];
+        p[d] = '\0';
+        if (!realpath(p, r))
+            return false;
+        std::size_t m = strlen(r);
+        if (r[m - 1] == '/')
+            m--;   // the root
+        memcpy(p, r, m);
+        p[m] = '/';
+        memcpy(p + m + 1, t, (std::size_t)k + 1);
+    }
+    return false;
+}
+
 static bool same_name(const char *a, const char *b)
 {
     return strcmp(a, b) == 0;
@@ -198,6 +272,12 @@ bool is_folder(const char *name)
 {
     struct stat st;
     return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_plain(const char *name)
+{
+    struct stat st;
+    return stat(name, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 /* }========================================================= */
@@ -213,6 +293,7 @@ bool is_folder(const char *name)
 #include <filesystem>
 
 static const char seps[] = "/";
+static const std::size_t pathlen = 2 * 4096 + 2;
 
 bool is_console(FILE *)
 {
@@ -232,6 +313,16 @@ static int same_id(const char *a, const char *b)
     return std::filesystem::equivalent(a, b, e);
 }
 
+// Links are not followed here: the name as given.
+static bool place(const char *name, char (&p)[pathlen])
+{
+    std::size_t n = std::strlen(name);
+    if (n >= pathlen)
+        return false;
+    std::memcpy(p, name, n + 1);
+    return true;
+}
+
 static bool same_name(const char *a, const char *b)
 {
     return std::strcmp(a, b) == 0;
@@ -243,16 +334,22 @@ bool is_folder(const char *name)
     return std::filesystem::is_directory(name, e);
 }
 
+bool is_plain(const char *name)
+{
+    std::error_code e;
+    return std::filesystem::is_regular_file(name, e);
+}
+
 /* }========================================================= */
 
 #endif /* _WIN32, POSIX, fallback */
 
 // The folder part of a name into d, as a name of the folder itself
-// ("sub/."); returns the final component. Names fit a file name slot.
-static const char *folder(const char *name, char (&d)[namelen + 2])
+// ("sub/."); returns the final component.
+static const char *folder(const char *name, char (&d)[pathlen + 2])
 {
     std::size_t n = 0;
-    for (std::size_t k = 0; name[k] && k < namelen; k++)
+    for (std::size_t k = 0; name[k]; k++)
         if (std::strchr(seps, name[k]))
             n = k + 1;
     std::memcpy(d, name, n);
@@ -263,11 +360,14 @@ static const char *folder(const char *name, char (&d)[namelen + 2])
 
 bool same_file(const char *a, const char *b)
 {
-    int r = same_id(a, b);
+    char pa[pathlen], pb[pathlen];
+    if (!place(a, pa) || !place(b, pb))
+        return false;
+    int r = same_id(pa, pb);
     if (r >= 0)
         return r == 1;
     // A file yet to be created: the same name in the same folder.
-    char da[namelen + 2], db[namelen + 2];
-    const char *na = folder(a, da), *nb = folder(b, db);
+    char da[pathlen + 2], db[pathlen + 2];
+    const char *na = folder(pa, da), *nb = folder(pb, db);
     return same_name(na, nb) && same_id(da, db) == 1;
 }
