@@ -26,12 +26,13 @@ static bool drain(int slot)
 }
 
 // An error stop leaves through exit: what was gathered still reaches the
-// files, as a stream's own buffer would.
+// files, as a stream's own buffer would, and a file left short is named
+// after the stop's own message (the status is 1 already).
 static void drain_all()
 {
     for (int k = 0; k < nslots; k++)
-        if (rs.fp[k] && used[k])
-            drain(k);
+        if (rs.fp[k] && used[k] && !drain(k))
+            std::printf("\n Failed to write file: %s \n", rs.filename[k]);
 }
 
 bool open_out(int slot)
