@@ -345,9 +345,13 @@ TEST(reliability, full_disk)
     }
     int st = 0;
     waitpid(pid, &st, 0);
-    if (!exists(d / "status"))
+    if (!exists(d / "status")) {
+        // CI runs as root and sets CORVANE_NEED_TMPFS, so there it cannot pass unseen.
+        if (std::getenv("CORVANE_NEED_TMPFS"))
+            FAIL() << "no tmpfs could be mounted for the run: " << slurp(d / "refused");
         GTEST_SKIP() << "no tmpfs could be mounted for the run (needs root, unshare -m and mount): "
                      << slurp(d / "refused");
+    }
     ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << slurp(d / "refused");
 
     // The console of the same run on a roomy disk, up to the weighting.

@@ -20,18 +20,29 @@ double area(double f1, double a1, double f2, double a2)
     return (a2 * f2 - a1 * f1) / (s + 1);
 }
 
-// Both checks are written so that a value that is not a number fails. low
-// says what is wrong with a low amplitude, for the line on standard error.
-static void check(long k, const char *low)
+// What a low amplitude means in the stage at work, for standard error.
+static const char *low;
+
+// The stops, out of line, so that the checks cost no more than their tests.
+[[noreturn]] __attribute__((cold, noinline)) static void amp_error(long k)
 {
-    if (!(rs.amp[k] >= tiny && rs.amp[k + 1] >= tiny)) {
-        explain_point(rs.amp[k] >= tiny ? k + 1 : k, low);
-        stop("\n input amplitude error \n");
-    }
-    if (!(rs.freq[k] >= tiny && rs.freq[k + 1] >= tiny)) {
-        explain_point(rs.freq[k] >= tiny ? k + 1 : k, "frequency below 1e-60");
-        stop("\n input frequency error \n");
-    }
+    explain_point(rs.amp[k] >= tiny ? k + 1 : k, low);
+    stop("\n input amplitude error \n");
+}
+
+[[noreturn]] __attribute__((cold, noinline)) static void freq_error(long k)
+{
+    explain_point(rs.freq[k] >= tiny ? k + 1 : k, "frequency below 1e-60");
+    stop("\n input frequency error \n");
+}
+
+// Both checks are written so that a value that is not a number fails.
+static void check(long k)
+{
+    if (!(rs.amp[k] >= tiny && rs.amp[k + 1] >= tiny))
+        amp_error(k);
+    if (!(rs.freq[k] >= tiny && rs.freq[k + 1] >= tiny))
+        freq_error(k);
 }
 
 void integrate_input_psd()
@@ -40,9 +51,10 @@ void integrate_input_psd()
     // A first frequency of 0 or below is integrated from 0.0001 Hz.
     if (!(rs.freq[0] >= 0.0001))
         rs.freq[0] = 0.0001;
+    low = "amplitude below 1e-60";
     double sum = 0;
     for (long k = 0; k + 1 < rs.npts; k++) {
-        check(k, "amplitude below 1e-60");
+        check(k);
         sum += area(rs.freq[k], rs.amp[k], rs.freq[k + 1], rs.amp[k + 1]);
     }
     double level = std::sqrt(sum);
@@ -54,9 +66,10 @@ void integrate_input_psd()
 
 void integrate_output_psd()
 {
+    low = "weighted amplitude below 1e-60";
     double sum = 0;
     for (long k = 0; k + 1 < rs.npts; k++) {
-        check(k, "weighted amplitude below 1e-60");
+        check(k);
         // Only segments wholly inside the pass band count.
         if (rs.freq[k] >= rs.fmin && rs.freq[k + 1] <= rs.fmax)
             sum += area(rs.freq[k], rs.amp[k], rs.freq[k + 1], rs.amp[k + 1]);
