@@ -1,5 +1,6 @@
-// Whole runs whose files cannot be written: the run must end with status 1
-// and a message naming the file, never with the report of a completed run.
+// Whole runs whose files cannot be used, or that are cut short: the run must
+// end with status 1 and a message naming the file (or die of the signal),
+// never with the report of a completed run, and the input stays as it was.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -383,6 +384,10 @@ TEST(reliability, full_disk)
 // block is in it, the run has most of the weighting ahead and cannot finish.
 TEST(reliability, interrupted_run)
 {
+    tmpdir roomy;
+    spit(roomy / "in.psd", largest());
+    run_result good = run(roomy.path, "in.psd 2 1 out.psd\n");
+    ASSERT_EQ(good.status, 0);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(sig));
         tmpdir d;
@@ -420,6 +425,8 @@ TEST(reliability, interrupted_run)
         EXPECT_GT(n, 0) << "the run wrote nothing to its output";
         EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << "status " << st;
         EXPECT_EQ(slurp(d / "in.psd"), largest());
-        EXPECT_EQ(slurp(d / "console").find(done), std::string::npos);
+        std::string out = slurp(d / "console");
+        EXPECT_EQ(good.out.compare(0, out.size(), out), 0) << out;
+        EXPECT_EQ(out.find(done), std::string::npos);
     }
 }
