@@ -176,7 +176,7 @@ static void point(long i, const char *why)
             break;   // the file is shorter now than when it was read
     }
     // The point itself cut short by that text: "10 x".
-    if (!text && stuck && r < 2) {
+    if (!text && stuck && r >= 0 && r < 2) {
         scan_space(s);
         text = offset(s) == left;
     }
