@@ -102,6 +102,7 @@ bool is_folder(const char *name)
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -113,19 +114,60 @@ bool is_console(FILE *f)
     return isatty(fileno(f)) != 0;
 }
 
-// The terminal and its modes, for the signal handler to put back.
+// The terminal and its modes, for the signal handlers to put back.
 static int tty = -1;
 static struct termios saved;
+// Set while the wait's own modes are on the terminal.
+static volatile sig_atomic_t raw;
 
-static const int sigs[] = {SIGINT, SIGHUP, SIGTERM, SIGQUIT};
+static const int sigs[] = {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGTSTP, SIGCONT};
 static const int nsigs = sizeof sigs / sizeof sigs[0];
 
-// Puts the terminal back, then dies of the signal as if never caught.
+// Only the terminal's foreground job may take a key or change its modes:
+// in the background the terminal is the shell's.
+static bool foreground()
+{
+    pid_t p = tcgetpgrp(tty);
+    return p != -1 && p == getpgrp();
+}
+
+static void giveback()
+{
+    if (raw && foreground())
+        tcsetattr(tty, TCSANOW, &saved);
+    raw = 0;
+}
+
+// Acts on the signal as if never caught: dies, or stops until continued.
+static void fall(int sig)
+{
+    struct sigaction d, mine;
+    memset(&d, 0, sizeof d);
+    d.sa_handler = SIG_DFL;
+    sigaction(sig, &d, &mine);
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, sig);
+    sigprocmask(SIG_UNBLOCK, &s, nullptr);
+    raise(sig);
+    sigaction(sig, &mine, nullptr);
+}
+
+// Ctrl-Z, Ctrl-C and the like: the terminal goes back as it was before the
+// wait first. Resumed after a stop, the wait sees EINTR and sets its modes
+// again.
 static void onsig(int sig)
 {
-    tcsetattr(tty, TCSANOW, &saved);
-    signal(sig, SIG_DFL);
-    raise(sig);
+    int e = errno;
+    giveback();
+    fall(sig);
+    errno = e;
+}
+
+// A resume from a stop not caught (SIGSTOP) only interrupts the wait, which
+// then looks where it stands: fg or bg.
+static void oncont(int)
+{
 }
 
 void waitkey()
@@ -141,41 +183,84 @@ void waitkey()
         tty = -1;
         return;
     }
+    struct termios mode = saved;
+    mode.c_lflag &= ~(tcflag_t)(ICANON | ECHO);
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
 
-    struct sigaction sa, old[nsigs];
+    // The signals are held but in the wait itself, so a stop or an end never
+    // comes between a look at the terminal and a change of its modes. A job
+    // in the background that touched the terminal would be stopped by SIGTTIN
+    // or SIGTTOU; held, they let the read fail and the mode change pass.
+    sigset_t hold, old, open_;
+    sigemptyset(&hold);
+    for (int s : sigs)
+        sigaddset(&hold, s);
+    sigaddset(&hold, SIGTTIN);
+    sigaddset(&hold, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &hold, &old);
+    open_ = old;
+    sigaddset(&open_, SIGTTIN);
+    sigaddset(&open_, SIGTTOU);
+
+    struct sigaction sa, was[nsigs];
     memset(&sa, 0, sizeof sa);
-    sa.sa_handler = onsig;
     sigemptyset(&sa.sa_mask);
     for (int k = 0; k < nsigs; k++) {
-        sigaction(sigs[k], &sa, &old[k]);
+        sa.sa_handler = sigs[k] == SIGCONT ? oncont : onsig;
+        // No SA_RESTART: a resumed wait must set its modes again.
+        sigaction(sigs[k], &sa, &was[k]);
         // A signal the caller chose to ignore stays ignored.
-        if (old[k].sa_handler == SIG_IGN)
-            sigaction(sigs[k], &old[k], nullptr);
+        if (was[k].sa_handler == SIG_IGN)
+            sigaction(sigs[k], &was[k], nullptr);
     }
 
-    struct termios raw = saved;
-    raw.c_lflag &= ~(tcflag_t)(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    // Keys typed ahead during the run must not answer the wait.
-    tcflush(tty, TCIFLUSH);
-    if (tcsetattr(tty, TCSANOW, &raw) == 0) {
+    for (;;) {
+        // A job in the background cannot take a key: it ends as without a
+        // terminal, whether it was started there or sent there by bg.
+        if (!foreground())
+            break;
+        struct termios now;
+        // Keys typed ahead during the run must not answer the wait.
+        tcflush(tty, TCIFLUSH);
+        if (tcgetattr(tty, &now) != 0 || tcsetattr(tty, TCSANOW, &mode) != 0)
+            break;
+        // With the signals held only SIGSTOP, then bg, can have sent the job
+        // away meanwhile: the terminal is the shell's again.
+        if (!foreground()) {
+            tcsetattr(tty, TCSANOW, &now);
+            break;
+        }
+        raw = 1;
+
+        fd_set r;
+        FD_ZERO(&r);
+        FD_SET(tty, &r);
+        int k = pselect(tty + 1, &r, nullptr, nullptr, nullptr, &open_);
+        if (k < 0 && errno == EINTR)
+            continue;
         unsigned char c = 0;
-        ssize_t n;
-        while ((n = read(tty, &c, 1)) < 0 && errno == EINTR)
-            ;
+        // Sent away since, the read fails (EIO) rather than stopping.
+        if (k <= 0 || read(tty, &c, 1) != 1)
+            break;
         // A cursor or function key sends ESC and more; swallow the rest.
-        if (n == 1 && c == 0x1b) {
+        if (c == 0x1b) {
             struct pollfd p = {tty, POLLIN, 0};
             while (poll(&p, 1, 50) > 0 && read(tty, &c, 1) == 1)
                 ;
         }
+        break;
+    }
+    if (raw && foreground()) {
         tcflush(tty, TCIFLUSH);
         tcsetattr(tty, TCSANOW, &saved);
     }
+    raw = 0;
 
+    // Signals that came meanwhile act now, as the caller would have them.
     for (int k = 0; k < nsigs; k++)
-        sigaction(sigs[k], &old[k], nullptr);
+        sigaction(sigs[k], &was[k], nullptr);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
     close(tty);
     tty = -1;
 }
