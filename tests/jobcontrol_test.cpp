@@ -302,8 +302,9 @@ TEST_P(jobcontrol, stop_and_resume_in_the_wait)
         {"Ctrl-Z, bg", 0, -1, false, "", "", 0},
         {"kill -TSTP, bg", SIGTSTP, -1, false, "", "", 0},
         // Not to be caught: the modes while stopped are the shell's affair,
-        // but fg must bring the wait's modes back.
+        // but fg must bring the wait's modes back, and bg the shell's.
         {"kill -STOP, fg, key", SIGSTOP, -1, true, "", "#", 0},
+        {"kill -STOP, bg", SIGSTOP, -1, false, "", "", 0},
         // Ctrl-Z as the wait begins: before, between the check of the
         // foreground and the change of modes, or after.
         {"Ctrl-Z at once, fg, key", 0, 0, true, "", "#", 0},

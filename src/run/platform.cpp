@@ -114,9 +114,9 @@ bool is_console(FILE *f)
     return isatty(fileno(f)) != 0;
 }
 
-// The terminal and its modes, for the signal handlers to put back.
+// The terminal, its modes before the wait and the wait's own modes.
 static int tty = -1;
-static struct termios saved;
+static struct termios saved, mode;
 // Set while the wait's own modes are on the terminal.
 static volatile sig_atomic_t raw;
 
@@ -131,9 +131,24 @@ static bool foreground()
     return p != -1 && p == getpgrp();
 }
 
+// The wait's modes are to be put back by the wait: in the foreground, or in
+// the background while they are still on the terminal exactly (a shell that
+// keeps the modes of a job stopped by SIGSTOP); else the shell has set its own.
+static bool ours()
+{
+    if (!raw)
+        return false;
+    if (foreground())
+        return true;
+    struct termios t;
+    return tcgetattr(tty, &t) == 0 && t.c_iflag == mode.c_iflag && t.c_oflag == mode.c_oflag
+        && t.c_cflag == mode.c_cflag && t.c_lflag == mode.c_lflag
+        && memcmp(t.c_cc, mode.c_cc, sizeof t.c_cc) == 0;
+}
+
 static void giveback()
 {
-    if (raw && foreground())
+    if (ours())
         tcsetattr(tty, TCSANOW, &saved);
     raw = 0;
 }
@@ -183,7 +198,7 @@ void waitkey()
         tty = -1;
         return;
     }
-    struct termios mode = saved;
+    mode = saved;
     mode.c_lflag &= ~(tcflag_t)(ICANON | ECHO);
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
@@ -251,11 +266,9 @@ void waitkey()
         }
         break;
     }
-    if (raw && foreground()) {
+    if (raw && foreground())
         tcflush(tty, TCIFLUSH);
-        tcsetattr(tty, TCSANOW, &saved);
-    }
-    raw = 0;
+    giveback();
 
     // Signals that came meanwhile act now, as the caller would have them.
     for (int k = 0; k < nsigs; k++)
