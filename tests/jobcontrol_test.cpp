@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -45,8 +44,17 @@ static bool same_modes(const termios &a, const termios &b)
 // [3] the session, [5] the terminal's foreground process group.
 static bool procstat(pid_t pid, std::string (&f)[6])
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read plainly: a process may end between the open and the read, which
+    // a file stream reports by throwing.
+    int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    char b[1024];
+    ssize_t n = read(fd, b, sizeof b - 1);
+    close(fd);
+    if (n <= 0)
+        return false;
+    std::string s(b, (std::size_t)n);
     std::size_t k = s.rfind(')');
     if (k == std::string::npos)
         return false;
