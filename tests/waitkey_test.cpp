@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -224,6 +226,38 @@ TEST(waitkey, ctrl_z_without_a_shell_keeps_waiting)
     ASSERT_EQ(tcgetattr(s, &now), 0);
     EXPECT_TRUE(same_modes(before, now));
     close(s);
+    close(m);
+}
+
+// A terminal opened on a descriptor past what the wait can watch (a parent
+// left over a thousand open) ends the run as without a terminal, unharmed.
+TEST(waitkey, ends_at_once_on_a_descriptor_too_high_to_watch)
+{
+    tmpdir d;
+    spit(d / "in.psd", spectrum);
+    spit(d / "ans", answers);
+    int m = -1;
+    pid_t pid = forkpty(&m, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        rlimit l;
+        getrlimit(RLIMIT_NOFILE, &l);
+        l.rlim_cur = l.rlim_max < 2048 ? l.rlim_max : 2048;
+        setrlimit(RLIMIT_NOFILE, &l);
+        int a = open((d / "ans").c_str(), O_RDONLY);
+        for (int k = 3; k <= FD_SETSIZE + 8; k++)
+            if (fcntl(k, F_GETFD) < 0)
+                dup2(a, k);
+        dup2(a, 0);
+        if (l.rlim_cur > FD_SETSIZE + 9 && chdir(d.path.c_str()) == 0)
+            execl(CORVANE_EXE, "corvane", (char *)nullptr);
+        _exit(127);
+    }
+    std::string out;
+    EXPECT_TRUE(await(m, out, prompt, 10000)) << out;
+    int st = finish(pid, 5000);
+    ASSERT_NE(st, -1) << "waiting";
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
     close(m);
 }
 

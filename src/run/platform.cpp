@@ -193,7 +193,9 @@ void waitkey()
         tty = open("/dev/tty", O_RDONLY | O_NOCTTY);
     if (tty < 0)
         return;
-    if (tcgetattr(tty, &saved) != 0) {
+    // pselect takes no descriptor past FD_SETSIZE; one inherited that high
+    // leaves the run as without a terminal rather than writing past fd_set.
+    if (tty >= FD_SETSIZE || tcgetattr(tty, &saved) != 0) {
         close(tty);
         tty = -1;
         return;
@@ -203,7 +205,7 @@ void waitkey()
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
 
-    // The signals are held but in the wait itself, so a stop or an end never
+    // The signals are held except in the wait itself, so a stop or an end never
     // comes between a look at the terminal and a change of its modes. A job
     // in the background that touched the terminal would be stopped by SIGTTIN
     // or SIGTTOU; held, they let the read fail and the mode change pass.
