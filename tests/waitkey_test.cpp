@@ -233,6 +233,11 @@ TEST(waitkey, ctrl_z_without_a_shell_keeps_waiting)
 // left over a thousand open) ends the run as without a terminal, unharmed.
 TEST(waitkey, ends_at_once_on_a_descriptor_too_high_to_watch)
 {
+    rlimit l;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &l), 0);
+    if (l.rlim_max < FD_SETSIZE + 64)
+        GTEST_SKIP() << "no more than " << l.rlim_max << " descriptors allowed";
+    l.rlim_cur = FD_SETSIZE + 64;
     tmpdir d;
     spit(d / "in.psd", spectrum);
     spit(d / "ans", answers);
@@ -240,16 +245,13 @@ TEST(waitkey, ends_at_once_on_a_descriptor_too_high_to_watch)
     pid_t pid = forkpty(&m, nullptr, nullptr, nullptr);
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        rlimit l;
-        getrlimit(RLIMIT_NOFILE, &l);
-        l.rlim_cur = l.rlim_max < 2048 ? l.rlim_max : 2048;
         setrlimit(RLIMIT_NOFILE, &l);
         int a = open((d / "ans").c_str(), O_RDONLY);
         for (int k = 3; k <= FD_SETSIZE + 8; k++)
             if (fcntl(k, F_GETFD) < 0)
                 dup2(a, k);
         dup2(a, 0);
-        if (l.rlim_cur > FD_SETSIZE + 9 && chdir(d.path.c_str()) == 0)
+        if (chdir(d.path.c_str()) == 0)
             execl(CORVANE_EXE, "corvane", (char *)nullptr);
         _exit(127);
     }
