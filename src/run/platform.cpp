@@ -131,6 +131,7 @@ bool is_plain(const char *name)
 #include <stdlib.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -143,19 +144,75 @@ bool is_console(FILE *f)
     return isatty(fileno(f)) != 0;
 }
 
-// The terminal and its modes, for the signal handler to put back.
+// The terminal, its modes before the wait and the wait's own modes.
 static int tty = -1;
-static struct termios saved;
+static struct termios saved, mode;
+// Set while the wait's own modes are on the terminal.
+static volatile sig_atomic_t raw;
 
-static const int sigs[] = {SIGINT, SIGHUP, SIGTERM, SIGQUIT};
+static const int sigs[] = {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGTSTP, SIGCONT};
 static const int nsigs = sizeof sigs / sizeof sigs[0];
 
-// Puts the terminal back, then dies of the signal as if never caught.
+// Only the terminal's foreground job may take a key or change its modes:
+// in the background the terminal is the shell's.
+static bool foreground()
+{
+    pid_t p = tcgetpgrp(tty);
+    return p != -1 && p == getpgrp();
+}
+
+// The wait's modes are to be put back by the wait: in the foreground, or in
+// the background while they are still on the terminal exactly (a shell that
+// keeps the modes of a job stopped by SIGSTOP); else the shell has set its own.
+static bool ours()
+{
+    if (!raw)
+        return false;
+    if (foreground())
+        return true;
+    struct termios t;
+    return tcgetattr(tty, &t) == 0 && t.c_iflag == mode.c_iflag && t.c_oflag == mode.c_oflag
+        && t.c_cflag == mode.c_cflag && t.c_lflag == mode.c_lflag
+        && memcmp(t.c_cc, mode.c_cc, sizeof t.c_cc) == 0;
+}
+
+static void giveback()
+{
+    if (ours())
+        tcsetattr(tty, TCSANOW, &saved);
+    raw = 0;
+}
+
+// Acts on the signal as if never caught: dies, or stops until continued.
+static void fall(int sig)
+{
+    struct sigaction d, mine;
+    memset(&d, 0, sizeof d);
+    d.sa_handler = SIG_DFL;
+    sigaction(sig, &d, &mine);
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, sig);
+    sigprocmask(SIG_UNBLOCK, &s, nullptr);
+    raise(sig);
+    sigaction(sig, &mine, nullptr);
+}
+
+// Ctrl-Z, Ctrl-C and the like: the terminal goes back as it was before the
+// wait first. Resumed after a stop, the wait sees EINTR and sets its modes
+// again.
 static void onsig(int sig)
 {
-    tcsetattr(tty, TCSANOW, &saved);
-    signal(sig, SIG_DFL);
-    raise(sig);
+    int e = errno;
+    giveback();
+    fall(sig);
+    errno = e;
+}
+
+// A resume from a stop not caught (SIGSTOP) only interrupts the wait, which
+// then looks where it stands: fg or bg.
+static void oncont(int)
+{
 }
 
 void waitkey()
@@ -166,46 +223,89 @@ void waitkey()
         tty = open("/dev/tty", O_RDONLY | O_NOCTTY);
     if (tty < 0)
         return;
-    if (tcgetattr(tty, &saved) != 0) {
+    // pselect takes no descriptor past FD_SETSIZE; one inherited that high
+    // leaves the run as without a terminal rather than writing past fd_set.
+    if (tty >= FD_SETSIZE || tcgetattr(tty, &saved) != 0) {
         close(tty);
         tty = -1;
         return;
     }
+    mode = saved;
+    mode.c_lflag &= ~(tcflag_t)(ICANON | ECHO);
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
 
-    struct sigaction sa, old[nsigs];
+    // The signals are held except in the wait itself, so a stop or an end never
+    // comes between a look at the terminal and a change of its modes. A job
+    // in the background that touched the terminal would be stopped by SIGTTIN
+    // or SIGTTOU; held, they let the read fail and the mode change pass.
+    sigset_t hold, old, open_;
+    sigemptyset(&hold);
+    for (int s : sigs)
+        sigaddset(&hold, s);
+    sigaddset(&hold, SIGTTIN);
+    sigaddset(&hold, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &hold, &old);
+    open_ = old;
+    sigaddset(&open_, SIGTTIN);
+    sigaddset(&open_, SIGTTOU);
+
+    struct sigaction sa, was[nsigs];
     memset(&sa, 0, sizeof sa);
-    sa.sa_handler = onsig;
     sigemptyset(&sa.sa_mask);
     for (int k = 0; k < nsigs; k++) {
-        sigaction(sigs[k], &sa, &old[k]);
+        sa.sa_handler = sigs[k] == SIGCONT ? oncont : onsig;
+        // No SA_RESTART: a resumed wait must set its modes again.
+        sigaction(sigs[k], &sa, &was[k]);
         // A signal the caller chose to ignore stays ignored.
-        if (old[k].sa_handler == SIG_IGN)
-            sigaction(sigs[k], &old[k], nullptr);
+        if (was[k].sa_handler == SIG_IGN)
+            sigaction(sigs[k], &was[k], nullptr);
     }
 
-    struct termios raw = saved;
-    raw.c_lflag &= ~(tcflag_t)(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    // Keys typed ahead during the run must not answer the wait.
-    tcflush(tty, TCIFLUSH);
-    if (tcsetattr(tty, TCSANOW, &raw) == 0) {
+    for (;;) {
+        // A job in the background cannot take a key: it ends as without a
+        // terminal, whether it was started there or sent there by bg.
+        if (!foreground())
+            break;
+        struct termios now;
+        // Keys typed ahead during the run must not answer the wait.
+        tcflush(tty, TCIFLUSH);
+        if (tcgetattr(tty, &now) != 0 || tcsetattr(tty, TCSANOW, &mode) != 0)
+            break;
+        // With the signals held only SIGSTOP, then bg, can have sent the job
+        // away meanwhile: the terminal is the shell's again.
+        if (!foreground()) {
+            tcsetattr(tty, TCSANOW, &now);
+            break;
+        }
+        raw = 1;
+
+        fd_set r;
+        FD_ZERO(&r);
+        FD_SET(tty, &r);
+        int k = pselect(tty + 1, &r, nullptr, nullptr, nullptr, &open_);
+        if (k < 0 && errno == EINTR)
+            continue;
         unsigned char c = 0;
-        ssize_t n;
-        while ((n = read(tty, &c, 1)) < 0 && errno == EINTR)
-            ;
+        // Sent away since, the read fails (EIO) rather than stopping.
+        if (k <= 0 || read(tty, &c, 1) != 1)
+            break;
         // A cursor or function key sends ESC and more; swallow the rest.
-        if (n == 1 && c == 0x1b) {
+        if (c == 0x1b) {
             struct pollfd p = {tty, POLLIN, 0};
             while (poll(&p, 1, 50) > 0 && read(tty, &c, 1) == 1)
                 ;
         }
-        tcflush(tty, TCIFLUSH);
-        tcsetattr(tty, TCSANOW, &saved);
+        break;
     }
+    if (raw && foreground())
+        tcflush(tty, TCIFLUSH);
+    giveback();
 
+    // Signals that came meanwhile act now, as the caller would have them.
     for (int k = 0; k < nsigs; k++)
-        sigaction(sigs[k], &old[k], nullptr);
+        sigaction(sigs[k], &was[k], nullptr);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
     close(tty);
     tty = -1;
 }

@@ -7,7 +7,8 @@
 bool is_console(FILE *f);
 
 // Waits for one key press on the console itself, not on standard input:
-// no echo, no Enter. Returns at once where no console can be opened.
+// no echo, no Enter. Returns at once where no console can be opened, and
+// in a background job, which cannot take a key.
 void waitkey();
 
 // True when the two names denote one file once opened for writing: links
