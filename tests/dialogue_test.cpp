@@ -158,3 +158,92 @@ TEST(dialogue, wint_not_creatable_stops)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, dialogue("in.psd") + " Failed to create file: wint.out \n");
 }
+
+static std::string own(const char *which, const std::string &file)
+{
+    return std::string(" The ") + which + " file must not be " + file + ": the program writes it itself. \n";
+}
+
+// A spectrum saved as wint.out and answered as the input: refused, not
+// emptied before reading and reported as a run of no points.
+TEST(dialogue, input_never_a_side_file)
+{
+    tmpdir d;
+    spit(d / "wint.out", "1 1\n10 1\n100 1\n");
+    run_result r = run(d.path, "wint.out\n2\n1\nout.psd\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner + ask_in + own("input", "wint.out") + ask_in + " Failed to open file: 2 \n" +
+                         ask_in + " Failed to open file: 1 \n" + ask_in +
+                         " Failed to open file: out.psd \n" + ask_in + no_answer);
+    EXPECT_EQ(slurp(d / "wint.out"), "1 1\n10 1\n100 1\n");
+    EXPECT_FALSE(exists(d / "out.psd"));
+
+    // Other spellings, and table files whether they exist yet or not.
+    tmpdir e;
+    spit(e / "in.psd", spectrum);
+    spit(e / "wk.out", spectrum);
+    mkdir((e / "sub").c_str(), 0755);
+    r = run(e.path, "./wint.out ./wk.out sub/../wb.out in.psd 2 1 out.psd\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(after(r.out), banner + ask_in + own("input", "wint.out") + ask_in + own("input", "wk.out") +
+                                ask_in + own("input", "wb.out") + ask_in + opened("in.psd") + ask_units +
+                                menu + ask_out);
+}
+
+// A name is what the open makes of it: links are followed to the file they
+// would open or create, relative ones from their own folder, also when that
+// file does not exist yet; a link that leads nowhere creates nothing.
+TEST(dialogue, names_through_links)
+{
+    if (windows())
+        GTEST_SKIP() << "links are a POSIX matter";
+    tmpdir d, plain;
+    spit(d / "in.psd", spectrum);
+    spit(plain / "in.psd", spectrum);
+    mkdir((d / "sub").c_str(), 0755);
+    auto link = [&](const std::string &target, const char *name) {
+        ASSERT_EQ(symlink(target.c_str(), (d / name).c_str()), 0) << name;
+    };
+    link("wb.out", "tab");          // no table files yet
+    link("../wk.out", "sub/up");
+    link("sub/up", "chain");        // a link to a link
+    link(d / "wd.out", "abs");
+    link("wint.out", "res.psd");    // no wint.out yet
+    link("nodir/x", "nowhere");
+    link("loop2", "loop1");
+    link("loop1", "loop2");
+    run_result r = run(d.path, "tab chain abs in.psd 2 1 res.psd sub/up nowhere loop1 out.psd\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(after(r.out), banner + ask_in + own("input", "wb.out") + ask_in + own("input", "wk.out") +
+                                ask_in + own("input", "wd.out") + ask_in + opened("in.psd") + ask_units +
+                                menu + ask_out + own("output", "wint.out") + ask_out +
+                                own("output", "wk.out") + ask_out + " Failed to create file: nowhere \n" +
+                                ask_out + " Failed to create file: loop1 \n" + ask_out);
+    // The weighted PSD is where it belongs, whole.
+    ASSERT_EQ(run(plain.path, "in.psd 2 1 out.psd\n").status, 0);
+    EXPECT_EQ(slurp(d / "out.psd"), slurp(plain / "out.psd"));
+    EXPECT_EQ(slurp(d / "wint.out"), slurp(plain / "wint.out"));
+}
+
+// Windows drops the dots and blanks that end a name and ignores case, and a
+// stream is part of its file: these spellings name the run's own files, also
+// in a folder with no earlier run.
+TEST(dialogue, windows_spellings)
+{
+    if (!windows())
+        GTEST_SKIP() << "these are other files on POSIX";
+    tmpdir d, plain;
+    spit(d / "in.psd", spectrum);
+    spit(plain / "in.psd", spectrum);
+    mkdir((d / "sub").c_str(), 0755);
+    run_result r = run(d.path, "WINT.OUT wint.out. Wk.Out.. in.psd 2 1 wint.out. WK.OUT. sub\\..\\wb.out "
+                               "wint.out::$DATA Sub\\..\\WD.out.. out.psd\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(after(r.out), banner + ask_in + own("input", "wint.out") + ask_in + own("input", "wint.out") +
+                                ask_in + own("input", "wk.out") + ask_in + opened("in.psd") + ask_units +
+                                menu + ask_out + own("output", "wint.out") + ask_out +
+                                own("output", "wk.out") + ask_out + own("output", "wb.out") + ask_out +
+                                own("output", "wint.out") + ask_out + own("output", "wd.out") + ask_out);
+    ASSERT_EQ(run(plain.path, "in.psd 2 1 out.psd\n").status, 0);
+    EXPECT_EQ(slurp(d / "out.psd"), slurp(plain / "out.psd"));
+}

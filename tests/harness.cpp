@@ -31,7 +31,7 @@ tmpdir::tmpdir()
 run_result run(const std::string &, const std::string &)
 {
     ADD_FAILURE() << "whole runs are driven from the POSIX build under Wine";
-    return {-1, ""};
+    return {-1, "", ""};
 }
 
 bool windows()
@@ -71,17 +71,19 @@ static std::string lf(const std::string &s)
 
 run_result run(const std::string &dir, const std::string &answers)
 {
-    std::string in = dir + "/.answers", out = dir + "/.console";
+    std::string in = dir + "/.answers", out = dir + "/.console", err = dir + "/.errors";
     spit(in, answers);
     pid_t pid = fork();
     if (pid == 0) {
         setsid();
         int i = open(in.c_str(), O_RDONLY);
         int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (i < 0 || o < 0 || chdir(dir.c_str()) != 0)
+        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (i < 0 || o < 0 || e < 0 || chdir(dir.c_str()) != 0)
             _exit(127);
         dup2(i, 0);
         dup2(o, 1);
+        dup2(e, 2);
         if (const char *exe = std::getenv("CORVANE_WIN")) {
             const char *wine = std::getenv("WINELOADER");
             wine = wine ? wine : "wine";
@@ -93,11 +95,14 @@ run_result run(const std::string &dir, const std::string &answers)
     }
     int st = 0;
     waitpid(pid, &st, 0);
-    run_result r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(out)};
-    if (windows())
+    run_result r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(out), slurp(err)};
+    if (windows()) {
         r.out = lf(r.out);
+        r.err = lf(r.err);
+    }
     unlink(in.c_str());
     unlink(out.c_str());
+    unlink(err.c_str());
     return r;
 }
 

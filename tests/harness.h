@@ -6,6 +6,7 @@
 struct run_result {
     int status;        // exit status, or -1 when it did not exit normally
     std::string out;   // all of standard output
+    std::string err;   // all of standard error
 };
 
 // A fresh temporary working directory, removed with everything in it.
@@ -22,8 +23,9 @@ struct tmpdir {
 // terminal (its own session), so the final key wait ends at once.
 // With CORVANE_WIN set to a corvane.exe, runs that under Wine instead
 // (WINELOADER, else wine); its console lines must end in CR LF, and come
-// back with LF alone, so console texts compare alike on both. The tests
-// built for Windows have no whole runs: this fails the test there.
+// back with LF alone, so console texts compare alike on both (standard
+// error too). The tests built for Windows have no whole runs: this fails
+// the test there.
 run_result run(const std::string &dir, const std::string &answers);
 
 // True when a Windows build is under test: corvane.exe under Wine, or the

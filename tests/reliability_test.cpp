@@ -1,13 +1,23 @@
-// Whole runs whose files cannot be written: the run must end with status 1
-// and a message naming the file, never with the report of a completed run.
+// Whole runs whose files cannot be used, or that are cut short: the run must
+// end with status 1 and a message naming the file (or die of the signal),
+// never with the report of a completed run, and the input stays as it was.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "harness.h"
 #include "texts.h"
@@ -159,4 +169,264 @@ TEST(reliability, standard_output_full)
     ASSERT_EQ(run(ok.path, "in.psd 2 1 out.psd\n").status, 0);
     EXPECT_EQ(slurp(d / "out.psd"), slurp(ok / "out.psd"));
     EXPECT_EQ(slurp(d / "wint.out"), slurp(ok / "wint.out"));
+}
+
+// A run of exe in dir, as run() makes it, with settings added to its
+// environment; standard output and error come back apart.
+struct outcome {
+    int status;   // exit status, or -1 when it did not exit
+    int sig;      // the signal it died of, or 0
+    std::string out, err;
+};
+
+static outcome launch(const char *exe, const std::string &dir, const std::string &answers,
+                      std::vector<std::string> env = {})
+{
+    std::string in = dir + "/.answers", out = dir + "/.console", err = dir + "/.errors";
+    spit(in, answers);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        int i = open(in.c_str(), O_RDONLY);
+        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (i < 0 || o < 0 || e < 0 || chdir(dir.c_str()) != 0)
+            _exit(127);
+        dup2(i, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        for (std::string &v : env)
+            putenv(v.data());
+        execl(exe, "corvane", (char *)nullptr);
+        _exit(127);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    outcome r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, WIFSIGNALED(st) ? WTERMSIG(st) : 0, slurp(out),
+              slurp(err)};
+    unlink(in.c_str());
+    unlink(out.c_str());
+    unlink(err.c_str());
+    return r;
+}
+
+// Every open, read, write, flush and close of a whole run fails in turn, the
+// k-th in the k-th run, until a run has no k-th call. Each such run ends with
+// status 1 and the message naming the file the failed call was on, right
+// where the console of the run without the failure was cut off; it never
+// reports a complete run, and the input stays as it was. A spectrum with a
+// header line adds its reading again for the line on standard error.
+TEST(reliability, every_file_call_fails_in_turn)
+{
+    const std::string answers = "in.psd 2 1 out.psd\n";
+    const std::string no_answer = "\n No answer: standard input has ended. \n";
+    struct { const char *what, *psd; int status; } rows[] = {
+        {"clean spectrum", "0.5 0.01\n1 0.02\n3.15 0.01\n10 0.01\n80 0.005\n", 0},
+        {"header line", "freq amp\n0.5 0.01\n", 1},
+    };
+    for (auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        tmpdir g;
+        spit(g / "in.psd", row.psd);
+        outcome good = launch(CORVANE_FAULTY, g.path, answers);
+        ASSERT_EQ(good.status, row.status);
+        // With no call failing it is corvane itself.
+        run_result plain = run(g.path, answers);
+        ASSERT_EQ(good.out, plain.out);
+        ASSERT_EQ(good.err, plain.err);
+
+        std::set<std::string> failed;
+        for (int k = 1;; k++) {
+            ASSERT_LT(k, 500) << "the run never gets past its calls";
+            tmpdir d;
+            spit(d / "in.psd", row.psd);
+            outcome r = launch(CORVANE_FAULTY, d.path, answers,
+                               {"CORVANE_FAIL=" + std::to_string(k), "CORVANE_FAIL_LOG=" + (d / ".failed")});
+            std::string call = slurp(d / ".failed");
+            if (call.empty()) {   // past the last call: the run as it is without failures
+                EXPECT_EQ(r.status, row.status);
+                EXPECT_EQ(r.out, good.out);
+                EXPECT_EQ(r.err, good.err);
+                break;
+            }
+            call.pop_back();
+            SCOPED_TRACE("call " + std::to_string(k) + ": " + call);
+            std::string op = call.substr(0, call.find(' ')), file = call.substr(op.size() + 1);
+            bool again = failed.count(call) > 0;   // an open of the input after reading
+            failed.insert(call);
+            EXPECT_EQ(slurp(d / "in.psd"), row.psd);
+            EXPECT_EQ(r.out.find(done), std::string::npos);
+            if (op == "flush") {
+                // The console is lost with it; standard error says so.
+                EXPECT_EQ(file, "standard output");
+                EXPECT_EQ(r.status, 1);
+                EXPECT_EQ(good.out.compare(0, r.out.size(), r.out), 0);
+                EXPECT_EQ(r.err, "\n Failed to write standard output \n");
+                continue;
+            }
+            if (op == "open" && file == "in.psd" && again) {
+                // Only the line on standard error needed it.
+                EXPECT_EQ(r.status, row.status);
+                EXPECT_EQ(r.out, good.out);
+                EXPECT_EQ(r.err, "");
+                continue;
+            }
+            std::string msg = op == "read"   ? "\n Failed to read file: " + file + " \n"
+                            : op != "open"   ? "\n Failed to write file: " + file + " \n"
+                            : file == "in.psd" ? " Failed to open file: " + file + " \n"
+                                               : " Failed to create file: " + file + " \n";
+            EXPECT_EQ(r.status, 1);
+            std::size_t at = r.out.find(msg);
+            ASSERT_NE(at, std::string::npos) << r.out;
+            EXPECT_EQ(r.out.substr(0, at), good.out.substr(0, at));
+            std::string rest = r.out.substr(at + msg.size());
+            if (op == "open" && (file == "in.psd" || file == "out.psd")) {
+                // Asked again, until the answers run out.
+                EXPECT_EQ(rest.substr(0, file == "in.psd" ? ask_in.size() : ask_out.size()),
+                          file == "in.psd" ? ask_in : ask_out);
+                EXPECT_EQ(rest.substr(rest.size() - no_answer.size()), no_answer);
+            } else {
+                EXPECT_EQ(rest, "");
+            }
+            EXPECT_TRUE(r.err.empty() || r.err == good.err) << r.err;
+        }
+        // Each kind of call failed on each file it is made on.
+        std::vector<std::string> want = {"open in.psd", "read in.psd", "open out.psd", "open wint.out"};
+        if (row.status == 0) {
+            for (const char *f : {"out.psd", "wint.out", "wk.out", "wd.out", "wf.out", "wc.out", "we.out",
+                                  "wj.out", "wb.out"})
+                for (const char *c : {"write ", "close "})
+                    want.push_back(c + std::string(f));
+            want.push_back("flush standard output");
+        } else {
+            want.push_back("write wk.out");   // gathered records sent at the error stop
+        }
+        for (const std::string &c : want)
+            EXPECT_EQ(failed.count(c), 1u) << c;
+    }
+}
+
+// The largest spectrum: 100000 points, 0.004 Hz to 400 Hz.
+static const std::string &largest()
+{
+    static const std::string s = [] {
+        std::string t;
+        char b[32];
+        for (int i = 1; i <= 100000; i++)
+            t.append(b, (std::size_t)std::snprintf(b, sizeof b, "%d.%03d 1e-3\n", i * 4 / 1000, i * 4 % 1000));
+        return t;
+    }();
+    return s;
+}
+
+// A disk that fills in the middle of a large run: the working folder, input
+// included, on a tmpfs with half a megabyte to spare, mounted in a mount
+// namespace of the run's own.
+TEST(reliability, full_disk)
+{
+    tmpdir d;
+    spit(d / "in.psd", largest());
+    spit(d / "answers", "in.psd 2 1 out.psd\n");
+    ASSERT_EQ(mkdir((d / "disk").c_str(), 0755), 0);
+    std::string size = std::to_string(largest().size() / 1024 + 512) + "k";
+    const char *script = "mount -t tmpfs -o size=\"$1\" corvane-full disk || exit 77\n"
+                         "cd disk && cp ../in.psd . || exit 78\n"
+                         "\"$2\" <../answers >../console 2>../errors\n"
+                         "echo $? >../status\n"
+                         "cat in.psd >../in.after\n";
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        int e = open((d / "refused").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (e < 0 || chdir(d.path.c_str()) != 0)
+            _exit(126);
+        dup2(e, 2);
+        execlp("unshare", "unshare", "-m", "sh", "-c", script, "sh", size.c_str(), CORVANE_EXE, (char *)nullptr);
+        _exit(126);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    if (!exists(d / "status")) {
+        // CI runs as root and sets CORVANE_NEED_TMPFS, so there it cannot pass unseen.
+        if (std::getenv("CORVANE_NEED_TMPFS"))
+            FAIL() << "no tmpfs could be mounted for the run: " << slurp(d / "refused");
+        GTEST_SKIP() << "no tmpfs could be mounted for the run (needs root, unshare -m and mount): "
+                     << slurp(d / "refused");
+    }
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << slurp(d / "refused");
+
+    // The console of the same run on a roomy disk, up to the weighting.
+    tmpdir roomy;
+    spit(roomy / "in.psd", largest());
+    run_result good = run(roomy.path, "in.psd 2 1 out.psd\n");
+    ASSERT_EQ(good.status, 0);
+    std::string upto = good.out.substr(0, good.out.find(applying) + applying.size());
+
+    // The weighted PSD or wint.out fills the disk; every other file is left
+    // short as well, and named after it.
+    auto named = [&](const std::string &first) {
+        std::string s = upto + failed_write(first);
+        for (const char *f : {"out.psd", "wint.out", "wk.out", "wd.out", "wf.out", "wc.out", "we.out",
+                              "wj.out", "wb.out"})
+            if (f != first)
+                s += failed_write(f);
+        return s;
+    };
+    EXPECT_EQ(slurp(d / "status"), "1\n");
+    std::string out = slurp(d / "console");
+    EXPECT_TRUE(out == named("out.psd") || out == named("wint.out")) << out;
+    EXPECT_EQ(slurp(d / "errors"), "");
+    EXPECT_EQ(slurp(d / "in.after"), largest());
+}
+
+// A large run interrupted in the middle dies of the signal and leaves the
+// input as it was. Its output is a pipe that nobody reads: once the first
+// block is in it, the run has most of the weighting ahead and cannot finish.
+TEST(reliability, interrupted_run)
+{
+    tmpdir roomy;
+    spit(roomy / "in.psd", largest());
+    run_result good = run(roomy.path, "in.psd 2 1 out.psd\n");
+    ASSERT_EQ(good.status, 0);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        tmpdir d;
+        spit(d / "in.psd", largest());
+        spit(d / "answers", "in.psd 2 1 out.psd\n");
+        ASSERT_EQ(mkfifo((d / "out.psd").c_str(), 0644), 0);
+        int rd = open((d / "out.psd").c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(rd, 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            setsid();
+            // Signals the test runner ignores or blocks would be inherited.
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            for (int s : {SIGINT, SIGTERM, SIGHUP})
+                signal(s, SIG_DFL);
+            int i = open((d / "answers").c_str(), O_RDONLY);
+            int o = open((d / "console").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (i < 0 || o < 0 || chdir(d.path.c_str()) != 0)
+                _exit(127);
+            dup2(i, 0);
+            dup2(o, 1);
+            execl(CORVANE_EXE, "corvane", (char *)nullptr);
+            _exit(127);
+        }
+        int n = 0, st = 0;
+        auto t = std::chrono::steady_clock::now();
+        while (ioctl(rd, FIONREAD, &n) == 0 && n == 0 && waitpid(pid, &st, WNOHANG) == 0 &&
+               std::chrono::steady_clock::now() - t < std::chrono::seconds(60))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        kill(pid, sig);
+        waitpid(pid, &st, 0);
+        close(rd);
+        EXPECT_GT(n, 0) << "the run wrote nothing to its output";
+        EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << "status " << st;
+        EXPECT_EQ(slurp(d / "in.psd"), largest());
+        std::string out = slurp(d / "console");
+        EXPECT_EQ(good.out.compare(0, out.size(), out), 0) << out;
+        EXPECT_EQ(out.find(done), std::string::npos);
+    }
 }

@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -171,6 +173,94 @@ TEST(waitkey, ends_on_one_key_and_restores_the_terminal)
         close(s);
         close(m);
     }
+}
+
+// With no job-control shell above it (its process group is orphaned) a
+// stop would never be undone, so Ctrl-Z is passed over: the terminal is
+// given back for that moment, the wait goes on in its own modes, and a key
+// still ends it.
+TEST(waitkey, ctrl_z_without_a_shell_keeps_waiting)
+{
+    tmpdir d;
+    spit(d / "in.psd", spectrum);
+    int m = -1;
+    pid_t pid = forkpty(&m, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        for (int s : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGTSTP, SIGCONT})
+            signal(s, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (chdir(d.path.c_str()) == 0)
+            execl(CORVANE_EXE, "corvane", (char *)nullptr);
+        _exit(127);
+    }
+    int s = open(ptsname(m), O_RDWR | O_NOCTTY);
+    ASSERT_GE(s, 0);
+    termios before, now;
+    ASSERT_EQ(tcgetattr(s, &before), 0);
+    ASSERT_EQ(write(m, answers, std::strlen(answers)), (ssize_t)std::strlen(answers));
+    std::string out;
+    auto waiting = [&] {
+        auto t = std::chrono::steady_clock::now();
+        while (tcgetattr(s, &now) == 0 && (now.c_lflag & (ICANON | ECHO)) && ms_since(t) < 10000)
+            usleep(2000);
+        return !(now.c_lflag & (ICANON | ECHO));
+    };
+    if (!await(m, out, prompt, 10000) || !waiting()) {
+        finish(pid, 0);
+        FAIL() << "no wait; the terminal showed:\n" << out;
+    }
+
+    ASSERT_EQ(write(m, "\x1a", 1), 1);
+    usleep(300000);
+    int st = 0;
+    EXPECT_EQ(waitpid(pid, &st, WNOHANG), 0) << "ended on Ctrl-Z";
+    EXPECT_TRUE(waiting()) << "the wait's modes are gone";
+
+    ASSERT_EQ(write(m, "x", 1), 1);
+    st = finish(pid, 3000);
+    ASSERT_NE(st, -1) << "still waiting after the key";
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+    ASSERT_EQ(tcgetattr(s, &now), 0);
+    EXPECT_TRUE(same_modes(before, now));
+    close(s);
+    close(m);
+}
+
+// A terminal opened on a descriptor past what the wait can watch (a parent
+// left over a thousand open) ends the run as without a terminal, unharmed.
+TEST(waitkey, ends_at_once_on_a_descriptor_too_high_to_watch)
+{
+    rlimit l;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &l), 0);
+    if (l.rlim_max < FD_SETSIZE + 64)
+        GTEST_SKIP() << "no more than " << l.rlim_max << " descriptors allowed";
+    l.rlim_cur = FD_SETSIZE + 64;
+    tmpdir d;
+    spit(d / "in.psd", spectrum);
+    spit(d / "ans", answers);
+    int m = -1;
+    pid_t pid = forkpty(&m, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setrlimit(RLIMIT_NOFILE, &l);
+        int a = open((d / "ans").c_str(), O_RDONLY);
+        for (int k = 3; k <= FD_SETSIZE + 8; k++)
+            if (fcntl(k, F_GETFD) < 0)
+                dup2(a, k);
+        dup2(a, 0);
+        if (chdir(d.path.c_str()) == 0)
+            execl(CORVANE_EXE, "corvane", (char *)nullptr);
+        _exit(127);
+    }
+    std::string out;
+    EXPECT_TRUE(await(m, out, prompt, 10000)) << out;
+    int st = finish(pid, 5000);
+    ASSERT_NE(st, -1) << "waiting";
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+    close(m);
 }
 
 // Without a terminal (its own session, answers from a file) the run ends

@@ -6,6 +6,7 @@
 #include "run/loglog.h"
 #include "run/run_state.h"
 #include "run/stop.h"
+#include "spectrum/explain.h"
 
 static const double g = 9.81;          // m/s^2 per G
 static const double tiny = 1e-60;      // smallest amplitude or frequency taken
@@ -19,13 +20,29 @@ double area(double f1, double a1, double f2, double a2)
     return (a2 * f2 - a1 * f1) / (s + 1);
 }
 
+// What a low amplitude means in the stage at work, for standard error.
+static const char *low;
+
+// The stops, out of line, so that the checks cost no more than their tests.
+[[noreturn]] __attribute__((cold, noinline)) static void amp_error(long k)
+{
+    explain_point(rs.amp[k] >= tiny ? k + 1 : k, low);
+    stop("\n input amplitude error \n");
+}
+
+[[noreturn]] __attribute__((cold, noinline)) static void freq_error(long k)
+{
+    explain_point(rs.freq[k] >= tiny ? k + 1 : k, "frequency below 1e-60");
+    stop("\n input frequency error \n");
+}
+
 // Both checks are written so that a value that is not a number fails.
 static void check(long k)
 {
     if (!(rs.amp[k] >= tiny && rs.amp[k + 1] >= tiny))
-        stop("\n input amplitude error \n");
+        amp_error(k);
     if (!(rs.freq[k] >= tiny && rs.freq[k + 1] >= tiny))
-        stop("\n input frequency error \n");
+        freq_error(k);
 }
 
 void integrate_input_psd()
@@ -34,6 +51,7 @@ void integrate_input_psd()
     // A first frequency of 0 or below is integrated from 0.0001 Hz.
     if (!(rs.freq[0] >= 0.0001))
         rs.freq[0] = 0.0001;
+    low = "amplitude below 1e-60";
     double sum = 0;
     for (long k = 0; k + 1 < rs.npts; k++) {
         check(k);
@@ -42,10 +60,13 @@ void integrate_input_psd()
     double level = std::sqrt(sum);
     std::printf("\n Overall Input Level = %12.4g (m/sec^2)RMS ", level);
     std::printf("\n                     = %12.4g GRMS\n\n", level / g);
+    if (std::isnan(level))
+        explain_level();
 }
 
 void integrate_output_psd()
 {
+    low = "weighted amplitude below 1e-60";
     double sum = 0;
     for (long k = 0; k + 1 < rs.npts; k++) {
         check(k);
@@ -53,5 +74,8 @@ void integrate_output_psd()
         if (rs.freq[k] >= rs.fmin && rs.freq[k + 1] <= rs.fmax)
             sum += area(rs.freq[k], rs.amp[k], rs.freq[k + 1], rs.amp[k + 1]);
     }
-    std::printf("\n Overall Weighted Output Level = %12.4g (m/sec^2)RMS \n", std::sqrt(sum));
+    double level = std::sqrt(sum);
+    std::printf("\n Overall Weighted Output Level = %12.4g (m/sec^2)RMS \n", level);
+    if (std::isnan(level))
+        explain_level();
 }

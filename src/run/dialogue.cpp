@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "run/io.h"
 #include "run/outfile.h"
 #include "run/platform.h"
 #include "run/run_state.h"
@@ -77,6 +78,28 @@ static long number()
     return v;
 }
 
+// The file of the run's own that a name denotes, under any spelling, or null.
+static const char *own_file(const char *name)
+{
+    if (same_file(name, "wint.out"))
+        return "wint.out";
+    for (int k = 0; k < nweights; k++)
+        if (same_file(name, table_names[k]))
+            return table_names[k];
+    return nullptr;
+}
+
+// Refuses an input name that denotes a file the run writes itself, whether
+// it exists yet or not: its data would be emptied or replaced before use.
+static bool usable_input()
+{
+    if (const char *own = own_file(rs.filename[slot_in])) {
+        std::printf(" The input file must not be %s: the program writes it itself. \n", own);
+        return false;
+    }
+    return true;
+}
+
 // Refuses an output name that would empty the input or a file the run
 // writes itself (two streams on one file would corrupt it).
 static bool usable_output()
@@ -86,16 +109,10 @@ static bool usable_output()
         std::printf(" The output file must not be the input file: %s \n", out);
         return false;
     }
-    if (same_file(out, "wint.out")) {
-        std::printf(" The output file must not be wint.out: the program writes it itself. \n");
+    if (const char *own = own_file(out)) {
+        std::printf(" The output file must not be %s: the program writes it itself. \n", own);
         return false;
     }
-    for (int k = 0; k < nweights; k++)
-        if (same_file(out, table_names[k])) {
-            std::printf(" The output file must not be %s: the program writes it itself. \n",
-                        table_names[k]);
-            return false;
-        }
     if (!open_out(slot_out)) {
         std::printf(" Failed to create file: %s \n", out);
         return false;
@@ -113,10 +130,10 @@ void get_inputs()
 
     for (;;) {
         std::printf("\n Enter filename for input PSD \n");
-        if (!name(slot_in))
+        if (!name(slot_in) || !usable_input())
             continue;
         const char *in = rs.filename[slot_in];
-        if (!is_folder(in) && (rs.fp[slot_in] = std::fopen(in, "rb"))) {
+        if (!is_folder(in) && (rs.fp[slot_in] = io_open(in, "rb"))) {
             std::printf("\n\n File: %s opened. \n", in);
             break;
         }

@@ -4,9 +4,11 @@
 
 #include "integration/integrate.h"
 #include "run/dialogue.h"
+#include "run/io.h"
 #include "run/outfile.h"
 #include "run/platform.h"
 #include "run/run_state.h"
+#include "spectrum/explain.h"
 #include "spectrum/reader.h"
 #include "weighting/apply.h"
 #include "weighting/tables.h"
@@ -35,13 +37,14 @@ int main()
     close_out(slot_wint);
     for (int k = 0; k < nweights; k++)
         close_out(slot_tab + k);
+    explain_rest();
 
     std::printf("\n\n Output File: %s  ", rs.filename[slot_out]);
     std::printf("\n\n Format: freq (Hz)   Weighted PSD ((m/sec^2)^2)/Hz)     \n");
     std::printf("\n\n Calculation complete. \n Press any key to exit.");
     // Levels lost on a full or broken standard output must not end in status 0;
     // standard error is the one place left to say so.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    if (io_flush(stdout) != 0 || std::ferror(stdout)) {
         std::fputs("\n Failed to write standard output \n", stderr);
         return 1;
     }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "run/io.h"
 #include "run/run_state.h"
 #include "run/stop.h"
 
@@ -21,21 +22,22 @@ static bool drain(int slot)
 {
     std::size_t n = used[slot];
     used[slot] = 0;
-    return n == 0 || std::fwrite(bufs[slot], 1, n, rs.fp[slot]) == n;
+    return n == 0 || io_write(bufs[slot], 1, n, rs.fp[slot]) == n;
 }
 
 // An error stop leaves through exit: what was gathered still reaches the
-// files, as a stream's own buffer would.
+// files, as a stream's own buffer would, and a file left short is named
+// after the stop's own message (the status is 1 already).
 static void drain_all()
 {
     for (int k = 0; k < nslots; k++)
-        if (rs.fp[k] && used[k])
-            drain(k);
+        if (rs.fp[k] && used[k] && !drain(k))
+            std::printf("\n Failed to write file: %s \n", rs.filename[k]);
 }
 
 bool open_out(int slot)
 {
-    FILE *f = std::fopen(rs.filename[slot], "w");
+    FILE *f = io_open(rs.filename[slot], "w");
     if (!f)
         return false;
     static bool hooked = std::atexit(drain_all) == 0;
@@ -52,7 +54,7 @@ void put(int slot, const char *s, std::size_t n)
         if (!drain(slot))
             fail(slot);
         if (n > sizeof bufs[slot]) {
-            if (std::fwrite(s, 1, n, rs.fp[slot]) != n)
+            if (io_write(s, 1, n, rs.fp[slot]) != n)
                 fail(slot);
             return;
         }
@@ -68,6 +70,6 @@ void close_out(int slot)
     FILE *f = rs.fp[slot];
     rs.fp[slot] = nullptr;
     bool bad = std::ferror(f) != 0;
-    if (std::fclose(f) != 0 || bad)
+    if (io_close(f) != 0 || bad)
         fail(slot);
 }

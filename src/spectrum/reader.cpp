@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "run/run_state.h"
+#include "spectrum/explain.h"
 #include "spectrum/scan.h"
 
 // Reads fp[slot_in] and units; writes freq, amp and npts; closes fp[slot_in].
@@ -24,6 +25,16 @@ void read_input_data()
         i++;
     }
     rs.npts = i;
+    // Input left after the last pair taken, and whether reading was stuck on
+    // text there: looked at once, at the end, for the line on standard error.
+    long long at = -1;
+    bool stuck = false;
+    if (i == maxpts && scan_space(s) >= 0) {
+        at = s.end - (s.e - s.p);
+        double x, y;
+        stuck = scan_pair(s, x, y) == 0 && s.end - (s.e - s.p) == at;
+    }
+    input_left(at, stuck);
     if (f)
         std::fclose(f);
     rs.fp[slot_in] = nullptr;

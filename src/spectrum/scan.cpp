@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "run/io.h"
 #include "run/run_state.h"
 #include "run/stop.h"
 
@@ -25,7 +26,7 @@ static bool refill(scan_src &s)
 {
     if (!s.f)
         return false;
-    std::size_t n = std::fread(inbuf, 1, sizeof inbuf, s.f);
+    std::size_t n = io_read(inbuf, 1, sizeof inbuf, s.f);
     if (n == 0) {
         if (std::ferror(s.f))
             stop("\n Failed to read file: %s \n", rs.filename[slot_in]);
