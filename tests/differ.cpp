@@ -1,6 +1,7 @@
 // The differential run: many random spectra through the POSIX build and each
-// Windows build under Wine, every text compared. The texts may differ only by
-// the Windows runtime's printing conventions:
+// Windows build under Wine, every text compared: the exit status, standard
+// output and error, and every file. The texts may differ only by the Windows
+// runtime's printing conventions:
 //   - CR LF line ends, on the console and in every file;
 //   - three exponent digits ("9.7724e-001"), the blank of padding they take;
 //   - exact decimal ties rounded away from zero ("%10.2f" of 0.125 is 0.13):
@@ -332,8 +333,8 @@ struct build {
     std::string loader;
 };
 
-// One POSIX run in dir: answers on standard input, console to a file,
-// detached from any terminal.
+// One POSIX run in dir: answers on standard input, standard output and
+// error to files, detached from any terminal.
 int run_linux(const build &b, const fs::path &dir)
 {
     pid_t pid = fork();
@@ -341,10 +342,12 @@ int run_linux(const build &b, const fs::path &dir)
         setsid();
         int i = open((dir / "answers").c_str(), O_RDONLY);
         int o = open((dir / "console").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (i < 0 || o < 0 || chdir(dir.c_str()) != 0)
+        int e = open((dir / "errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (i < 0 || o < 0 || e < 0 || chdir(dir.c_str()) != 0)
             _exit(127);
         dup2(i, 0);
         dup2(o, 1);
+        dup2(e, 2);
         execl(b.exe.c_str(), "corvane", (char *)nullptr);
         _exit(127);
     }
@@ -716,7 +719,7 @@ int main(int argc, char **argv)
                 // Under load Wine now and then fails to start a program (cmd's
                 // status 9009): such a run is started again, and counted. A
                 // blank before ">": "echo 1>status" would redirect handle 1.
-                std::string bat = "@echo off\r\n", exe = "\"" + winpath(b.exe) + "\" < answers > console\r\n";
+                std::string bat = "@echo off\r\n", exe = "\"" + winpath(b.exe) + "\" < answers > console 2> errors\r\n";
                 for (long i = i0; i < std::min(count, i0 + batch); i++) {
                     bat += "cd /d \"" + winpath(root / folder(i) / b.name) + "\"\r\n" + exe;
                     for (int k = 0; k < 3; k++)
@@ -759,6 +762,8 @@ int main(int argc, char **argv)
             std::string w;
             if (!text(slurp(dl / "console"), slurp(dw / "console"), t, w))
                 why.push_back("console: " + w);
+            if (!text(slurp(dl / "errors"), slurp(dw / "errors"), t, w))
+                why.push_back("standard error: " + w);
             for (const char *f : files) {
                 bool fl = false, fw = false;
                 std::string a = slurp(dl / f, &fl), c = slurp(dw / f, &fw);
