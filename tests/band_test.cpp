@@ -72,10 +72,11 @@ TEST(band, same_as_walking_every_band)
     for (int i = 1; i <= 100000; i++)
         fs.push_back(i * 0.004);
     long failed = 0;
+    int lo = 0;   // carried over: the steps keep it, the random values move it
     for (double f : fs) {
         bool want = false, got = false;
         int a = linear(f, want);
-        int b = find_band(f, got);
+        int b = find_band(f, got, lo);
         if ((a != b || (a >= 0 && want != got)) && failed++ < 20)
             ADD_FAILURE() << "f " << f << ": band " << b << (got ? " centre" : "")
                           << ", walking every band gives " << a << (want ? " centre" : "");

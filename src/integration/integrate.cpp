@@ -19,12 +19,15 @@ double area(double f1, double a1, double f2, double a2)
     return (a2 * f2 - a1 * f1) / (s + 1);
 }
 
-// Both checks are written so that a value that is not a number fails.
+// The checks of segment k, amplitudes first, written so that a value that
+// is not a number fails. From segment 1 on, point k passed them as the end
+// of segment k - 1: only point k + 1 is tested.
 static void check(long k)
 {
-    if (!(rs.amp[k] >= tiny && rs.amp[k + 1] >= tiny))
+    const double *a = rs.amp + k, *f = rs.freq + k;
+    if (!(a[1] >= tiny && (k > 0 || a[0] >= tiny)))
         stop("\n input amplitude error \n");
-    if (!(rs.freq[k] >= tiny && rs.freq[k + 1] >= tiny))
+    if (!(f[1] >= tiny && (k > 0 || f[0] >= tiny)))
         stop("\n input frequency error \n");
 }
 

@@ -7,10 +7,9 @@
 #include "run/run_state.h"
 #include "run/stop.h"
 
-// Records gather here and go out in blocks, under a thousand writes for
-// a 100000-point run; the streams themselves are unbuffered.
-static char bufs[nslots][1 << 14];
-static std::size_t used[nslots];
+// The streams themselves are unbuffered.
+char bufs[nslots][blocksize];
+std::size_t used[nslots];
 
 static void fail(int slot)
 {
@@ -46,19 +45,22 @@ bool open_out(int slot)
     return true;
 }
 
+void flush_block(int slot)
+{
+    if (!drain(slot))
+        fail(slot);
+}
+
 void put(int slot, const char *s, std::size_t n)
 {
-    if (n > sizeof bufs[slot] - used[slot]) {
-        if (!drain(slot))
-            fail(slot);
-        if (n > sizeof bufs[slot]) {
-            if (std::fwrite(s, 1, n, rs.fp[slot]) != n)
-                fail(slot);
-            return;
-        }
+    while (n > 0) {
+        std::size_t k = n < sizeof bufs[slot] ? n : sizeof bufs[slot];
+        char *p = room(slot, k);
+        std::memcpy(p, s, k);
+        commit(slot, p + k);
+        s += k;
+        n -= k;
     }
-    std::memcpy(bufs[slot] + used[slot], s, n);
-    used[slot] += n;
 }
 
 void close_out(int slot)

@@ -1,3 +1,14 @@
+// "%lf" of the input spectrum's numbers, correctly rounded.
+//
+// A number whose digits, leading zeros included, make a whole number w of at
+// most 2^53 and whose power of ten k (point and exponent together) is within
+// 22 is w times or divided by 10^|k|: both operands are exact doubles, so the
+// one rounding of the multiplication or division is the correct rounding
+// (with no excess precision, FLT_EVAL_METHOD 0). That is the quick path, for
+// a number that lies whole in the window. Every other number goes digit by
+// digit through the window and its refills: up to 800 significant digits
+// and a sticky digit for the rest decide any rounding, and from_chars rounds
+// them once.
 #include "spectrum/scan.h"
 
 #include <cfloat>
@@ -114,10 +125,61 @@ static double value(int nd, bool sticky, long long e, bool neg, unsigned long lo
     return neg ? -v : v;
 }
 
+// The quick path: after white space, the number at q that lies whole in the
+// window, followed there by a byte that cannot continue it, as w times 10^k.
+// Its end, or null when the digit by digit scan must decide: too many
+// digits, too large a power, a failed or partial number, or the window ends.
+static inline const char *quick(const char *q, const char *e, double &v)
+{
+#if FLT_EVAL_METHOD == 0
+    while (q < e && (*q == ' ' || unsigned(*q - '\t') < 5))
+        q++;
+    if (q == e)
+        return nullptr;
+    bool neg = *q == '-';
+    q += *q == '+' || *q == '-';
+    unsigned long long w = 0;   // wraps only past 19 digits, then unused
+    const char *d = q;
+    for (; q < e && isdig(*q); q++)
+        w = w * 10 + unsigned(*q - '0');
+    long long nd = q - d, k = 0;
+    if (q < e && *q == '.') {
+        d = ++q;
+        for (; q < e && isdig(*q); q++)
+            w = w * 10 + unsigned(*q - '0');
+        k = -(q - d);
+        nd -= k;
+    }
+    if (nd == 0 || nd > 19 || w > 1ULL << 53)
+        return nullptr;
+    if (q < e && (*q == 'e' || *q == 'E')) {
+        q++;
+        bool eneg = q < e && *q == '-';
+        q += q < e && (*q == '+' || *q == '-');
+        int x = 0;
+        d = q;
+        for (; q < e && isdig(*q) && q - d < 3; q++)
+            x = x * 10 + (*q - '0');
+        if (q == d || (q < e && isdig(*q)))
+            return nullptr;
+        k += eneg ? -x : x;
+    }
+    if (q == e || k < -22 || k > 22)
+        return nullptr;
+    v = k >= 0 ? double(w) * p10[k] : double(w) / p10[-k];
+    if (neg)
+        v = -v;
+    return q;
+#else
+    (void)q, (void)e, (void)v;
+    return nullptr;
+#endif
+}
+
 // One "%lf": -1 at the end of the input, 0 on a matching failure, 1 with v
 // set. The item taken is the longest text that is, or begins, a number, with
 // one character of push-back: a failed item ("-", "1e+") stays consumed.
-static int scan_num(scan_src &s, double &v)
+[[gnu::noinline]] static int scan_num(scan_src &s, double &v)
 {
     int c = scan_space(s);
     if (c < 0)
@@ -176,6 +238,14 @@ static int scan_num(scan_src &s, double &v)
 
 int scan_pair(scan_src &s, double &x, double &y)
 {
+    if (const char *q = quick(s.p, s.e, x)) {
+        s.p = q;
+        if ((q = quick(q, s.e, y))) {
+            s.p = q;
+            return 2;
+        }
+        return scan_num(s, y) > 0 ? 2 : 1;
+    }
     int r = scan_num(s, x);
     if (r <= 0)
         return r;

@@ -13,10 +13,10 @@ double interp(double f, double fc1, double w1, double ss)
     return std::pow(f / fc1, ss) * w1;
 }
 
-// " %12.4g  %12.4g \n"
+// " %12.4g  %12.4g \n", formatted in place in the block of wint.out
 static void put_wint(double f, double w)
 {
-    char b[2 * fmt_max + 8], *p = b;
+    char *p = room(slot_wint, 2 * fmt_max + 5);
     *p++ = ' ';
     p += fmt_g(p, f, 12, 4);
     *p++ = ' ';
@@ -24,14 +24,14 @@ static void put_wint(double f, double w)
     p += fmt_g(p, w, 12, 4);
     *p++ = ' ';
     *p++ = '\n';
-    put(slot_wint, b, (std::size_t)(p - b));
+    commit(slot_wint, p);
 }
 
 // "\n %10.2lf \t %12.4e": the line feed comes first, so the file starts
 // with an empty line and its last record has no line end.
 static void put_out(double f, double a)
 {
-    char b[2 * fmt_max + 8], *p = b;
+    char *p = room(slot_out, 2 * fmt_max + 5);
     *p++ = '\n';
     *p++ = ' ';
     p += fmt_f(p, f, 10, 2);
@@ -39,22 +39,27 @@ static void put_out(double f, double a)
     *p++ = '\t';
     *p++ = ' ';
     p += fmt_e(p, a, 12, 4);
-    put(slot_out, b, (std::size_t)(p - b));
+    commit(slot_out, p);
 }
 
-int find_band(double f, bool &centre)
+int find_band(double f, bool &centre, int &lo)
 {
+    // lo: the first band whose centre is not below f. Ascending input keeps
+    // it from one point to the next; the test is that of the binary search.
+    if (!((lo == nbands || !(rs.fc[lo] < f)) && (lo == 0 || rs.fc[lo - 1] < f))) {
+        int hi = nbands;
+        lo = 0;
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            if (rs.fc[mid] < f)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+    }
     // Bands whose next-but-one centre lies below f can match neither test:
     // f is past their upper neighbour and over 50 per cent above their own
     // centre (two bands apart are at least 1.5 times apart). Start after them.
-    int lo = 0, hi = nbands;
-    while (lo < hi) {
-        int mid = (lo + hi) / 2;
-        if (rs.fc[mid] < f)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
     for (int j = lo > 2 ? lo - 2 : 0; j < nbands; j++) {
         // Within one per cent of a centre; tested first, so just above
         // a centre the band's own factor is used.
@@ -73,13 +78,18 @@ int find_band(double f, bool &centre)
 
 void apply_weights()
 {
+    // The slope between two bands depends on the bands alone: once each.
+    double ss[nbands - 1];
+    for (int j = 0; j + 1 < nbands; j++)
+        ss[j] = slope(rs.fc[j], rs.wsel[j], rs.fc[j + 1], rs.wsel[j + 1]);
+    int lo = 0;
     for (long i = 0; i < rs.npts; i++) {
         double f = rs.freq[i];
         // Input is taken to be ascending: nothing past fmax is weighted.
         if (f > rs.fmax)
             break;
         bool centre = false;
-        int j = find_band(f, centre);
+        int j = find_band(f, centre, lo);
         if (j < 0)
             continue;
         if (centre) {
@@ -87,13 +97,12 @@ void apply_weights()
             rs.amp[i] *= wint;
             put_wint(f, wint);
         } else {
-            double ss = slope(rs.fc[j], rs.wsel[j], rs.fc[j + 1], rs.wsel[j + 1]);
-            double wint = interp(f, rs.fc[j], rs.wsel[j], ss);
+            double wint = interp(f, rs.fc[j], rs.wsel[j], ss[j]);
             put_wint(f, wint);
             // Only rounding can carry the factor past both neighbours.
             if (wint > rs.wsel[j] && wint > rs.wsel[j + 1])
                 stop("\n error:\n f=%8.4g  fc=%8.4g  ss=%12.4g  wint=%12.4g \n",
-                     f, rs.fc[j], ss, wint);
+                     f, rs.fc[j], ss[j], wint);
             rs.amp[i] *= wint;
         }
         if (rs.fmin <= f && f <= rs.fmax)

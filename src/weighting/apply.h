@@ -5,8 +5,9 @@ double interp(double f, double fc1, double w1, double ss);
 
 // The band that weights f: its index, with centre set when f is within one
 // per cent of that band's centre, else cleared for f between it and the
-// next centre; -1 when f matches no band. Reads fc.
-int find_band(double f, bool &centre);
+// next centre; -1 when f matches no band. Reads fc. lo carries where the
+// search starts from one call to the next: 0 before the first.
+int find_band(double f, bool &centre, int &lo);
 
 // Weights amp in place up to fmax; writes wint.out and the output file.
 // Reads freq, npts, fc, wsel, fmin, fmax.
