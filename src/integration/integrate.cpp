@@ -3,26 +3,33 @@
 #include <cmath>
 #include <cstdio>
 
-#include "run/loglog.h"
 #include "run/run_state.h"
 #include "run/stop.h"
 
 static const double g = 9.81;          // m/s^2 per G
 static const double tiny = 1e-60;      // smallest amplitude or frequency taken
 
-double area(double f1, double a1, double f2, double a2)
+// The area, inline in the loops below: log(f2 / f1), the denominator of the
+// slope, is the logarithm the singular case takes too.
+static inline double seg(double f1, double a1, double f2, double a2)
 {
-    double s = slope(f1, a1, f2, a2);
+    double lf = std::log(f2 / f1);
+    double s = std::log(a2 / a1) / lf;
     // The power-law integral is singular at s = -1; there it is logarithmic.
     if (s >= -1.0001 && s <= -0.9999)
-        return a1 * f1 * std::log(f2 / f1);
+        return a1 * f1 * lf;
     return (a2 * f2 - a1 * f1) / (s + 1);
+}
+
+double area(double f1, double a1, double f2, double a2)
+{
+    return seg(f1, a1, f2, a2);
 }
 
 // The checks of segment k, amplitudes first, written so that a value that
 // is not a number fails. From segment 1 on, point k passed them as the end
 // of segment k - 1: only point k + 1 is tested.
-static void check(long k)
+static inline void check(long k)
 {
     const double *a = rs.amp + k, *f = rs.freq + k;
     if (!(a[1] >= tiny && (k > 0 || a[0] >= tiny)))
@@ -40,7 +47,7 @@ void integrate_input_psd()
     double sum = 0;
     for (long k = 0; k + 1 < rs.npts; k++) {
         check(k);
-        sum += area(rs.freq[k], rs.amp[k], rs.freq[k + 1], rs.amp[k + 1]);
+        sum += seg(rs.freq[k], rs.amp[k], rs.freq[k + 1], rs.amp[k + 1]);
     }
     double level = std::sqrt(sum);
     std::printf("\n Overall Input Level = %12.4g (m/sec^2)RMS ", level);
@@ -54,7 +61,7 @@ void integrate_output_psd()
         check(k);
         // Only segments wholly inside the pass band count.
         if (rs.freq[k] >= rs.fmin && rs.freq[k + 1] <= rs.fmax)
-            sum += area(rs.freq[k], rs.amp[k], rs.freq[k + 1], rs.amp[k + 1]);
+            sum += seg(rs.freq[k], rs.amp[k], rs.freq[k + 1], rs.amp[k + 1]);
     }
     std::printf("\n Overall Weighted Output Level = %12.4g (m/sec^2)RMS \n", std::sqrt(sum));
 }

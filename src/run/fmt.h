@@ -1,10 +1,248 @@
-// printf conversions of one double, written at p without a NUL; each
-// returns the length. The text is what the C library's printf prints for
-// the same conversion, exponent digits included.
+// printf's "%f", "%e" and "%g" of one double, written at p without a NUL;
+// each returns the length. The text is what the C library's printf prints
+// for the same conversion, exponent digits included. p must have room for
+// fmt_max bytes, or for width + 8 when that is more: bytes after the text
+// may be written over on the way.
+//
+// The quick texts are inline, so that the width and precision of a call
+// fold into its code. They round to a whole number u of at most eight
+// digits, exactly:
+// - "%.<p>f", p up to 3, below 2^32: the value is m 2^e with m below 2^53
+//   and e below -20, so m 10^p fits 64 bits and a shift by -e rounds it half
+//   to even;
+// - "%.<p>e" and "%.<p>g" with up to 8 significant digits: one
+//   multiplication or division by an exact power of ten (10^0 to 10^22) is
+//   off by at most half a unit in its last place, so its rounding to a whole
+//   number is that of the exact value unless the fraction lies within that
+//   error of one half.
+// The eight digits of u come out of one 64-bit word at once (fmt_ascii8);
+// the length of the text is known before it is written, right-aligned in
+// its field, left to right, each store of a word running on into what
+// comes next. Near-ties, longer texts and all other values go to fmt_slow
+// (fmt.cpp).
 #pragma once
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
 
 constexpr int fmt_max = 400;   // longest text: "%.2f" of the largest double
 
-int fmt_f(char *p, double v, int width, int prec);   // "%<width>.<prec>f"
-int fmt_e(char *p, double v, int width, int prec);   // "%<width>.<prec>e"
-int fmt_g(char *p, double v, int width, int prec);   // "%<width>.<prec>g"
+// What fmt_slow finds out of the C library at start: whether it rounds the
+// exact value half to even as the quick texts do (and its digits lie in a
+// word lowest first), and how many exponent digits it prints at least.
+extern const bool fmt_quick;
+extern const int fmt_expdigits;
+
+// The text of conversion c ('f', 'e' or 'g') of any v: the exact expansion
+// by to_chars where the C library rounds alike, else the C library's own.
+int fmt_slow(char *p, double v, int width, int prec, char c);
+
+inline constexpr unsigned fmt_ten[] = {1,      10,      100,      1000,      10000,
+                                       100000, 1000000, 10000000, 100000000, 1000000000};
+inline constexpr double fmt_p10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// "%.<prec>f" of a, rounded half to even in whole units of 10^-prec: exact.
+// False from 10^8 units on.
+inline bool fmt_round_f(double a, int prec, unsigned &u)
+{
+    if (prec > 3 || !(a < 0x1p32))
+        return false;
+    if (a < 0x1p-11) {   // a 10^prec below 0.49: rounds to 0
+        u = 0;
+        return true;
+    }
+    // a = m 2^e, m below 2^53 and e from -63 to -21
+    auto b = std::bit_cast<unsigned long long>(a);
+    unsigned long long m = (b & ((1ULL << 52) - 1)) | 1ULL << 52;
+    int s = 1075 - int(b >> 52);
+    m *= fmt_ten[prec];
+    unsigned long long f = m & ((1ULL << s) - 1), half = 1ULL << (s - 1);
+    m >>= s;
+    m += f > half || (f == half && (m & 1));
+    u = unsigned(m);
+    return m < fmt_ten[8];
+}
+
+inline double fmt_scale(double a, int k)
+{
+    return k >= 0 ? a * fmt_p10[k] : a / fmt_p10[-k];
+}
+
+// The first np significant digits of a as a whole number u, and the decimal
+// exponent x of its first digit, by one scaling with an exact power of ten.
+// False when only the exact expansion can decide.
+inline bool fmt_round_e(double a, int np, unsigned &u, int &x)
+{
+    if (np > 8 || !(a >= DBL_MIN)) {
+        u = 0;
+        x = 0;
+        return np <= 8 && a == 0;
+    }
+    // floor(log10(2^b)), b the exponent of a's leading bit: the decimal
+    // exponent of a, or one below
+    int b = int(std::bit_cast<unsigned long long>(a) >> 52) - 1023;
+    int k = np - 1 - int(((long long)b * 315653) >> 20);
+    if (k < -21 || k > 22)
+        return false;
+    double y = fmt_scale(a, k);
+    if (y >= fmt_p10[np])
+        y = fmt_scale(a, --k);
+    if (y >= fmt_p10[np])
+        return false;
+    auto w = (unsigned)y;
+    double r = y - double(w);
+    if (std::fabs(r - 0.5) <= y * 0x1p-50)
+        return false;
+    w += r > 0.5;
+    x = np - 1 - k;
+    if (w == fmt_ten[np]) {   // rounded up to one digit more
+        w = fmt_ten[np - 1];
+        x++;
+    }
+    u = w;
+    return true;
+}
+
+// The digits of u, at least one: bit_width(u) log10(2), then one test.
+inline int fmt_ndig(unsigned u)
+{
+    int t = int(std::bit_width(u | 1)) * 1233 >> 12;
+    return t + (u >= fmt_ten[t]);
+}
+
+// The eight decimal digits of u below 10^8 as characters, the first in the
+// lowest byte: the word is split into halves, quarters and digits, every
+// lane at once. Each product stays inside its lane, and multiplying by
+// 5243 / 2^19 and 103 / 2^10 divides by 100 and 10 exactly below 10^4 and 10^2.
+inline unsigned long long fmt_ascii8(unsigned u)
+{
+    unsigned long long v = u / 10000 | (unsigned long long)(u % 10000) << 32;
+    unsigned long long h = (v * 5243 >> 19) & 0x0000007F0000007FULL;
+    v = h | (v - h * 100) << 16;
+    h = (v * 103 >> 10) & 0x000F000F000F000FULL;
+    v = h | (v - h * 10) << 8;
+    return v + 0x3030303030303030ULL;
+}
+
+// At q the last nd of the eight digits of d, a point before the last dec of
+// them and, of those, only dec - cut: the end. Each store runs on past its
+// part, into what comes next.
+inline char *fmt_digits(char *q, unsigned long long d, int nd, int dec, int cut)
+{
+    d >>= 8 * (8 - nd);
+    std::memcpy(q, &d, 8);
+    q += nd - dec;
+    if (dec > cut) {
+        *q = '.';
+        d >>= 8 * (nd - dec);
+        std::memcpy(q + 1, &d, 8);
+        q += 1 + dec - cut;
+    }
+    return q;
+}
+
+// "e+dd": its length, and the text at q, with as many exponent digits as
+// the C library prints.
+inline int fmt_explen(int x)
+{
+    return x <= -100 || x >= 100 || fmt_expdigits > 2 ? 5 : 4;
+}
+
+inline void fmt_exp(char *q, int x)
+{
+    unsigned a = x < 0 ? 0U - unsigned(x) : unsigned(x);
+    *q++ = 'e';
+    *q++ = x < 0 ? '-' : '+';
+    if (a >= 100 || fmt_expdigits > 2) {
+        *q++ = char('0' + a / 100);
+        a %= 100;
+    }
+    q[0] = char('0' + a / 10);
+    q[1] = char('0' + a % 10);
+}
+
+// The blanks of a field of width at p before a text of n bytes, moving p
+// to where the text starts: sixteen at most, in one store that runs on into
+// the text; false for more.
+inline bool fmt_pad(char *&p, int n, int width)
+{
+    int k = width - n;
+    if (k <= 0)
+        return true;
+    if (k > 16)
+        return false;
+    std::memcpy(p, "                ", 16);
+    p += k;
+    return true;
+}
+
+[[gnu::always_inline]] inline int fmt_f(char *p, double v, int width, int prec)
+{
+    unsigned u;
+    if (!fmt_quick || !std::isfinite(v) || !fmt_round_f(std::fabs(v), prec, u))
+        return fmt_slow(p, v, width, prec, 'f');
+    bool neg = std::signbit(v);
+    int nd = fmt_ndig(u);
+    if (nd <= prec)
+        nd = prec + 1;   // "0.05": zeros before the digits
+    int n = neg + nd + (prec > 0);
+    char *q = p;
+    if (!fmt_pad(q, n, width))
+        return fmt_slow(p, v, width, prec, 'f');
+    if (neg)
+        *q++ = '-';
+    fmt_digits(q, fmt_ascii8(u), nd, prec, 0);
+    return n > width ? n : width;
+}
+
+[[gnu::always_inline]] inline int fmt_e(char *p, double v, int width, int prec)
+{
+    unsigned u;
+    int x;
+    if (!fmt_quick || !std::isfinite(v) || !fmt_round_e(std::fabs(v), prec + 1, u, x))
+        return fmt_slow(p, v, width, prec, 'e');
+    bool neg = std::signbit(v);
+    int n = neg + 1 + (prec > 0 ? prec + 1 : 0) + fmt_explen(x);
+    char *q = p;
+    if (!fmt_pad(q, n, width))
+        return fmt_slow(p, v, width, prec, 'e');
+    if (neg)
+        *q++ = '-';
+    fmt_exp(fmt_digits(q, fmt_ascii8(u), prec + 1, prec, 0), x);
+    return n > width ? n : width;
+}
+
+// "%g": np significant digits, in fixed form when the exponent x is from -4
+// to np - 1, else in exponent form; zeros that end the fraction dropped, and
+// a point left bare.
+[[gnu::always_inline]] inline int fmt_g(char *p, double v, int width, int prec)
+{
+    int np = prec ? prec : 1;
+    unsigned u;
+    int x;
+    if (!fmt_quick || !std::isfinite(v) || !fmt_round_e(std::fabs(v), np, u, x))
+        return fmt_slow(p, v, width, prec, 'g');
+    bool exp = x < -4 || x >= np;
+    int dec = exp ? np - 1 : np - 1 - x;
+    int nd = dec < np ? np : dec + 1;   // "0.05": zeros before the digits
+    if (nd > 8)   // "0.0001234567": more digits than a word holds
+        return fmt_slow(p, v, width, prec, 'g');
+    unsigned long long d = fmt_ascii8(u);
+    int z = std::countl_zero(d ^ 0x3030303030303030ULL) >> 3;   // zeros that end it
+    int cut = z < dec ? z : dec;
+    bool neg = std::signbit(v);
+    int n = neg + nd - cut + (dec > cut) + (exp ? fmt_explen(x) : 0);
+    char *q = p;
+    if (!fmt_pad(q, n, width))
+        return fmt_slow(p, v, width, prec, 'g');
+    if (neg)
+        *q++ = '-';
+    q = fmt_digits(q, d, nd, dec, cut);
+    if (exp)
+        fmt_exp(q, x);
+    return n > width ? n : width;
+}

@@ -5,16 +5,18 @@
 // 22 is w times or divided by 10^|k|: both operands are exact doubles, so the
 // one rounding of the multiplication or division is the correct rounding
 // (with no excess precision, FLT_EVAL_METHOD 0). That is the quick path, for
-// a number that lies whole in the window. Every other number goes digit by
-// digit through the window and its refills: up to 800 significant digits
-// and a sticky digit for the rest decide any rounding, and from_chars rounds
-// them once.
+// a number that lies whole in the window, its digits taken eight at a time.
+// Every other number goes digit by digit through the window and its
+// refills: up to 800 significant digits and a sticky digit for the rest
+// decide any rounding, and from_chars rounds them once.
 #include "spectrum/scan.h"
 
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "run/run_state.h"
 #include "run/stop.h"
@@ -125,46 +127,105 @@ static double value(int nd, bool sticky, long long e, bool neg, unsigned long lo
     return neg ? -v : v;
 }
 
-// The quick path: after white space, the number at q that lies whole in the
-// window, followed there by a byte that cannot continue it, as w times 10^k.
-// Its end, or null when the digit by digit scan must decide: too many
-// digits, too large a power, a failed or partial number, or the window ends.
+static const unsigned long long ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000,
+                                         10000000, 100000000};
+
+// Eight bytes of text as a word, q[0] its lowest byte, each less '0' (by
+// exclusive or): digits become 0 to 9, every other byte stays above 9.
+static inline unsigned long long word(const char *q)
+{
+    unsigned long long x;
+    std::memcpy(&x, q, 8);
+    return x ^ 0x3030303030303030ULL;
+}
+
+// The bytes of such a word above 9: their top bits, found in all lanes at
+// once without carries between them.
+static inline unsigned long long above9(unsigned long long x)
+{
+    return (((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
+}
+
+// The n digits (1 to 8) that start such a word as a number: shifted to the
+// top bytes, zeros before them, they are gathered two, four and eight at a
+// time.
+static inline unsigned long long value8(unsigned long long x, int n)
+{
+    x <<= 64 - 8 * n;
+    x = (x * 10 + (x >> 8)) & 0x00FF00FF00FF00FFULL;
+    x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFFULL;
+    return (x * 10000 + (x >> 32)) & 0xFFFFFFFFULL;
+}
+
+// Digits at q added to w and nd, eight at a time while they go on: the end.
+// Stops past 19 digits, more than w takes.
+static inline const char *more(const char *q, unsigned long long &w, int &nd)
+{
+    for (int n = 8; n == 8 && nd <= 19; q += n, nd += n) {
+        unsigned long long x = word(q), m = above9(x);
+        n = m ? std::countr_zero(m) >> 3 : 8;
+        if (n)
+            w = w * ten[n] + value8(x, n);
+    }
+    return q;
+}
+
+// The quick path: after white space, a number of at most 19 digits with a
+// power of ten within 22, as w times 10^k, whose text lies in the window
+// with 64 bytes to spare, so words read past it stay inside. Its end, or
+// null when the digit by digit scan must decide.
 static inline const char *quick(const char *q, const char *e, double &v)
 {
 #if FLT_EVAL_METHOD == 0
+    if constexpr (std::endian::native != std::endian::little)
+        return nullptr;
     while (q < e && (*q == ' ' || unsigned(*q - '\t') < 5))
         q++;
-    if (q == e)
+    if (e - q < 64)
         return nullptr;
     bool neg = *q == '-';
     q += *q == '+' || *q == '-';
-    unsigned long long w = 0;   // wraps only past 19 digits, then unused
-    const char *d = q;
-    for (; q < e && isdig(*q); q++)
-        w = w * 10 + unsigned(*q - '0');
-    long long nd = q - d, k = 0;
-    if (q < e && *q == '.') {
-        d = ++q;
-        for (; q < e && isdig(*q); q++)
-            w = w * 10 + unsigned(*q - '0');
-        k = -(q - d);
-        nd -= k;
+    // The usual number's digits and point lie in one word: the digits
+    // before the point, the point taken out, then those after it.
+    unsigned long long x = word(q), m = above9(x), w = 0;
+    int i = m ? std::countr_zero(m) >> 3 : 8, nd = i, k = 0;
+    bool point = i < 8 && q[i] == '.';
+    if (point) {
+        m &= m - 1;
+        nd = (m ? std::countr_zero(m) >> 3 : 8) - 1;
+        unsigned long long low = (1ULL << 8 * i) - 1;
+        x = (x & low) | (x >> 8 & ~low);
+        k = i - nd;
+    }
+    if (nd)
+        w = value8(x, nd);
+    q += nd + point;
+    if (nd + point == 8) {   // all of the word is number: it may go on
+        int had = nd;
+        q = more(q, w, nd);
+        if (point) {
+            k -= nd - had;
+        } else if (*q == '.' && nd <= 19) {
+            had = nd;
+            q = more(q + 1, w, nd);
+            k = had - nd;
+        }
     }
     if (nd == 0 || nd > 19 || w > 1ULL << 53)
         return nullptr;
-    if (q < e && (*q == 'e' || *q == 'E')) {
+    if (*q == 'e' || *q == 'E') {
         q++;
-        bool eneg = q < e && *q == '-';
-        q += q < e && (*q == '+' || *q == '-');
-        int x = 0;
-        d = q;
-        for (; q < e && isdig(*q) && q - d < 3; q++)
-            x = x * 10 + (*q - '0');
-        if (q == d || (q < e && isdig(*q)))
+        bool eneg = *q == '-';
+        q += *q == '+' || *q == '-';
+        int t = 0;
+        const char *d = q;
+        for (; isdig(*q) && q - d < 3; q++)
+            t = t * 10 + (*q - '0');
+        if (q == d || isdig(*q))
             return nullptr;
-        k += eneg ? -x : x;
+        k += eneg ? -t : t;
     }
-    if (q == e || k < -22 || k > 22)
+    if (k < -22 || k > 22)
         return nullptr;
     v = k >= 0 ? double(w) * p10[k] : double(w) / p10[-k];
     if (neg)

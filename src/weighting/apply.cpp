@@ -57,10 +57,10 @@ int find_band(double f, bool &centre, int &lo)
                 hi = mid;
         }
     }
-    // Bands whose next-but-one centre lies below f can match neither test:
-    // f is past their upper neighbour and over 50 per cent above their own
-    // centre (two bands apart are at least 1.5 times apart). Start after them.
-    for (int j = lo > 2 ? lo - 2 : 0; j < nbands; j++) {
+    // Bands below lo - 1 can match neither test: f is past their upper
+    // neighbour, fc[lo - 1], and so over 25 per cent above their own centre
+    // (neighbouring centres are at least 1.25 times apart). Start after them.
+    for (int j = lo > 0 ? lo - 1 : 0; j < nbands; j++) {
         // Within one per cent of a centre; tested first, so just above
         // a centre the band's own factor is used.
         if (std::fabs((f - rs.fc[j]) / rs.fc[j]) < 0.01) {
