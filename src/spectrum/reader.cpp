@@ -14,16 +14,14 @@ void read_input_data()
     if (f)
         std::setvbuf(f, nullptr, _IONBF, 0);
     scan_src s{inbuf, inbuf, f};
-    const double g2 = std::pow(9.81, 2.0);
-    long i = 0;
     // A scan that stores one value or none still counts a point, its entries
     // left at 0; text that stops every scan so runs the count up to maxpts.
-    while (i < maxpts && scan_pair(s, rs.freq[i], rs.amp[i]) >= 0) {
-        if (rs.units == 1)
+    rs.npts = scan_pairs(s, rs.freq, rs.amp, maxpts);
+    if (rs.units == 1) {
+        const double g2 = std::pow(9.81, 2.0);
+        for (long i = 0; i < rs.npts; i++)
             rs.amp[i] *= g2;
-        i++;
     }
-    rs.npts = i;
     if (f)
         std::fclose(f);
     rs.fp[slot_in] = nullptr;

@@ -159,7 +159,7 @@ static inline unsigned long long value8(unsigned long long x, int n)
 
 // Digits at q added to w and nd, eight at a time while they go on: the end.
 // Stops past 19 digits, more than w takes.
-static inline const char *more(const char *q, unsigned long long &w, int &nd)
+static const char *more(const char *q, unsigned long long &w, int &nd)
 {
     for (int n = 8; n == 8 && nd <= 19; q += n, nd += n) {
         unsigned long long x = word(q), m = above9(x);
@@ -170,11 +170,28 @@ static inline const char *more(const char *q, unsigned long long &w, int &nd)
     return q;
 }
 
+// A number longer than the word scan_pair first reads: the digits from q
+// on, into w and nd, and those after a point into k. Its end.
+[[gnu::noinline]] static const char *longer(const char *q, bool point, unsigned long long &w,
+                                            int &nd, int &k)
+{
+    int had = nd;
+    q = more(q, w, nd);
+    if (point) {
+        k -= nd - had;
+    } else if (*q == '.' && nd <= 19) {
+        had = nd;
+        q = more(q + 1, w, nd);
+        k = had - nd;
+    }
+    return q;
+}
+
 // The quick path: after white space, a number of at most 19 digits with a
 // power of ten within 22, as w times 10^k, whose text lies in the window
 // with 64 bytes to spare, so words read past it stay inside. Its end, or
 // null when the digit by digit scan must decide.
-static inline const char *quick(const char *q, const char *e, double &v)
+[[gnu::always_inline]] static inline const char *quick(const char *q, const char *e, double &v)
 {
 #if FLT_EVAL_METHOD == 0
     if constexpr (std::endian::native != std::endian::little)
@@ -200,17 +217,8 @@ static inline const char *quick(const char *q, const char *e, double &v)
     if (nd)
         w = value8(x, nd);
     q += nd + point;
-    if (nd + point == 8) {   // all of the word is number: it may go on
-        int had = nd;
-        q = more(q, w, nd);
-        if (point) {
-            k -= nd - had;
-        } else if (*q == '.' && nd <= 19) {
-            had = nd;
-            q = more(q + 1, w, nd);
-            k = had - nd;
-        }
-    }
+    if (nd + point == 8 && (isdig(*q) || (*q == '.' && !point)))
+        q = longer(q, point, w, nd, k);   // it goes on past the word
     if (nd == 0 || nd > 19 || w > 1ULL << 53)
         return nullptr;
     if (*q == 'e' || *q == 'E') {
@@ -295,6 +303,25 @@ static inline const char *quick(const char *q, const char *e, double &v)
     }
     v = value(nd, sticky, e, neg, w);
     return 1;
+}
+
+long scan_pairs(scan_src &s, double *x, double *y, long n)
+{
+    long i = 0;
+    for (; i < n; i++) {
+        const char *q = quick(s.p, s.e, x[i]);
+        if (!q) {
+            if (scan_pair(s, x[i], y[i]) < 0)
+                break;
+            continue;
+        }
+        s.p = q;
+        if ((q = quick(q, s.e, y[i])))
+            s.p = q;
+        else
+            scan_num(s, y[i]);
+    }
+    return i;
 }
 
 int scan_pair(scan_src &s, double &x, double &y)

@@ -8,9 +8,14 @@
 #include "run/run_state.h"
 #include "run/stop.h"
 
-double interp(double f, double fc1, double w1, double ss)
+static inline double weight(double f, double fc1, double w1, double ss)
 {
     return std::pow(f / fc1, ss) * w1;
+}
+
+double interp(double f, double fc1, double w1, double ss)
+{
+    return weight(f, fc1, w1, ss);
 }
 
 // " %12.4g  %12.4g \n", formatted in place in the block of wint.out
@@ -42,7 +47,8 @@ static void put_out(double f, double a)
     commit(slot_out, p);
 }
 
-int find_band(double f, bool &centre, int &lo)
+// find_band, inline in the loop of apply_weights
+static inline int band(double f, bool &centre, int &lo)
 {
     // lo: the first band whose centre is not below f. Ascending input keeps
     // it from one point to the next; the test is that of the binary search.
@@ -76,36 +82,39 @@ int find_band(double f, bool &centre, int &lo)
     return -1;
 }
 
+int find_band(double f, bool &centre, int &lo)
+{
+    return band(f, centre, lo);
+}
+
 void apply_weights()
 {
     // The slope between two bands depends on the bands alone: once each.
     double ss[nbands - 1];
     for (int j = 0; j + 1 < nbands; j++)
         ss[j] = slope(rs.fc[j], rs.wsel[j], rs.fc[j + 1], rs.wsel[j + 1]);
+    // Locals, which the records written below cannot alias.
+    const long n = rs.npts;
+    const double fmin = rs.fmin, fmax = rs.fmax;
     int lo = 0;
-    for (long i = 0; i < rs.npts; i++) {
+    for (long i = 0; i < n; i++) {
         double f = rs.freq[i];
         // Input is taken to be ascending: nothing past fmax is weighted.
-        if (f > rs.fmax)
+        if (f > fmax)
             break;
         bool centre = false;
-        int j = find_band(f, centre, lo);
+        int j = band(f, centre, lo);
         if (j < 0)
             continue;
-        if (centre) {
-            double wint = rs.wsel[j];
-            rs.amp[i] *= wint;
-            put_wint(f, wint);
-        } else {
-            double wint = interp(f, rs.fc[j], rs.wsel[j], ss[j]);
-            put_wint(f, wint);
-            // Only rounding can carry the factor past both neighbours.
-            if (wint > rs.wsel[j] && wint > rs.wsel[j + 1])
-                stop("\n error:\n f=%8.4g  fc=%8.4g  ss=%12.4g  wint=%12.4g \n",
-                     f, rs.fc[j], ss[j], wint);
-            rs.amp[i] *= wint;
-        }
-        if (rs.fmin <= f && f <= rs.fmax)
-            put_out(f, rs.amp[i]);
+        double wint = centre ? rs.wsel[j] : weight(f, rs.fc[j], rs.wsel[j], ss[j]);
+        put_wint(f, wint);
+        // Only rounding can carry the factor past both neighbours.
+        if (!centre && wint > rs.wsel[j] && wint > rs.wsel[j + 1])
+            stop("\n error:\n f=%8.4g  fc=%8.4g  ss=%12.4g  wint=%12.4g \n",
+                 f, rs.fc[j], ss[j], wint);
+        double a = rs.amp[i] * wint;
+        rs.amp[i] = a;
+        if (fmin <= f && f <= fmax)
+            put_out(f, a);
     }
 }
