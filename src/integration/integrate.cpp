@@ -44,8 +44,9 @@ void integrate_input_psd()
     // A first frequency of 0 or below is integrated from 0.0001 Hz.
     if (!(rs.freq[0] >= 0.0001))
         rs.freq[0] = 0.0001;
+    const long n = rs.npts;
     double sum = 0;
-    for (long k = 0; k + 1 < rs.npts; k++) {
+    for (long k = 0; k + 1 < n; k++) {
         check(k);
         sum += seg(rs.freq[k], rs.amp[k], rs.freq[k + 1], rs.amp[k + 1]);
     }
@@ -56,11 +57,13 @@ void integrate_input_psd()
 
 void integrate_output_psd()
 {
+    const long n = rs.npts;
+    const double fmin = rs.fmin, fmax = rs.fmax;
     double sum = 0;
-    for (long k = 0; k + 1 < rs.npts; k++) {
+    for (long k = 0; k + 1 < n; k++) {
         check(k);
         // Only segments wholly inside the pass band count.
-        if (rs.freq[k] >= rs.fmin && rs.freq[k + 1] <= rs.fmax)
+        if (rs.freq[k] >= fmin && rs.freq[k + 1] <= fmax)
             sum += seg(rs.freq[k], rs.amp[k], rs.freq[k + 1], rs.amp[k + 1]);
     }
     std::printf("\n Overall Weighted Output Level = %12.4g (m/sec^2)RMS \n", std::sqrt(sum));

@@ -39,21 +39,21 @@ static bool probe_exact()
     return true;
 }
 
-const int fmt_expdigits = probe_digits();
+static const int expdigits = probe_digits();
 static const bool exact = probe_exact();
-const bool fmt_quick = exact && fmt_expdigits <= 3 && std::endian::native == std::endian::little;
+const bool fmt_quick = exact && expdigits == 2 && std::endian::native == std::endian::little;
 
 // to_chars writes at least two exponent digits: add zeros after the sign
 // until there are as many as the C library prints.
 static int widen(char *b, int n)
 {
-    if (fmt_expdigits <= 2)
+    if (expdigits <= 2)
         return n;
     char *e = static_cast<char *>(std::memchr(b, 'e', n));
     if (!e)
         return n;
     int have = int(b + n - e) - 2;
-    int k = fmt_expdigits - have;
+    int k = expdigits - have;
     if (k <= 0)
         return n;
     std::memmove(e + 2 + k, e + 2, have);

@@ -29,11 +29,10 @@
 
 constexpr int fmt_max = 400;   // longest text: "%.2f" of the largest double
 
-// What fmt_slow finds out of the C library at start: whether it rounds the
-// exact value half to even as the quick texts do (and its digits lie in a
-// word lowest first), and how many exponent digits it prints at least.
+// Whether the quick texts are the C library's: it rounds the exact value
+// half to even, as they do, and prints two exponent digits at least; and
+// digits lie in a word lowest first. fmt.cpp finds out at start.
 extern const bool fmt_quick;
-extern const int fmt_expdigits;
 
 // The text of conversion c ('f', 'e' or 'g') of any v: the exact expansion
 // by to_chars where the C library rounds alike, else the C library's own.
@@ -46,7 +45,7 @@ inline constexpr double fmt_p10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1
                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // "%.<prec>f" of a, rounded half to even in whole units of 10^-prec: exact.
-// False from 10^8 units on.
+// False from 10^8 units on, and for infinities and NaNs.
 inline bool fmt_round_f(double a, int prec, unsigned &u)
 {
     if (prec > 3 || !(a < 0x1p32))
@@ -74,7 +73,8 @@ inline double fmt_scale(double a, int k)
 
 // The first np significant digits of a as a whole number u, and the decimal
 // exponent x of its first digit, by one scaling with an exact power of ten.
-// False when only the exact expansion can decide.
+// False when only the exact expansion can decide, and for infinities (k
+// out of range) and NaNs.
 inline bool fmt_round_e(double a, int np, unsigned &u, int &x)
 {
     if (np > 8 || !(a >= DBL_MIN)) {
@@ -145,11 +145,10 @@ inline char *fmt_digits(char *q, unsigned long long d, int nd, int dec, int cut)
     return q;
 }
 
-// "e+dd": its length, and the text at q, with as many exponent digits as
-// the C library prints.
+// "e+dd": its length, and the text at q; a third digit past 99.
 inline int fmt_explen(int x)
 {
-    return x <= -100 || x >= 100 || fmt_expdigits > 2 ? 5 : 4;
+    return x <= -100 || x >= 100 ? 5 : 4;
 }
 
 inline void fmt_exp(char *q, int x)
@@ -157,7 +156,7 @@ inline void fmt_exp(char *q, int x)
     unsigned a = x < 0 ? 0U - unsigned(x) : unsigned(x);
     *q++ = 'e';
     *q++ = x < 0 ? '-' : '+';
-    if (a >= 100 || fmt_expdigits > 2) {
+    if (a >= 100) {
         *q++ = char('0' + a / 100);
         a %= 100;
     }
@@ -183,7 +182,7 @@ inline bool fmt_pad(char *&p, int n, int width)
 [[gnu::always_inline]] inline int fmt_f(char *p, double v, int width, int prec)
 {
     unsigned u;
-    if (!fmt_quick || !std::isfinite(v) || !fmt_round_f(std::fabs(v), prec, u))
+    if (!fmt_quick || !fmt_round_f(std::fabs(v), prec, u))
         return fmt_slow(p, v, width, prec, 'f');
     bool neg = std::signbit(v);
     int nd = fmt_ndig(u);
@@ -203,7 +202,7 @@ inline bool fmt_pad(char *&p, int n, int width)
 {
     unsigned u;
     int x;
-    if (!fmt_quick || !std::isfinite(v) || !fmt_round_e(std::fabs(v), prec + 1, u, x))
+    if (!fmt_quick || !fmt_round_e(std::fabs(v), prec + 1, u, x))
         return fmt_slow(p, v, width, prec, 'e');
     bool neg = std::signbit(v);
     int n = neg + 1 + (prec > 0 ? prec + 1 : 0) + fmt_explen(x);
@@ -224,7 +223,7 @@ inline bool fmt_pad(char *&p, int n, int width)
     int np = prec ? prec : 1;
     unsigned u;
     int x;
-    if (!fmt_quick || !std::isfinite(v) || !fmt_round_e(std::fabs(v), np, u, x))
+    if (!fmt_quick || !fmt_round_e(std::fabs(v), np, u, x))
         return fmt_slow(p, v, width, prec, 'g');
     bool exp = x < -4 || x >= np;
     int dec = exp ? np - 1 : np - 1 - x;
