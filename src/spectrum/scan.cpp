@@ -196,35 +196,34 @@ static const char *more(const char *q, unsigned long long &w, int &nd)
 #if FLT_EVAL_METHOD == 0
     if constexpr (std::endian::native != std::endian::little)
         return nullptr;
-    while (q < e && (*q == ' ' || unsigned(*q - '\t') < 5))
+    // bytes above ' ' end the white space at the first test
+    while (q < e && *q <= ' ' && (*q == ' ' || unsigned(*q - '\t') < 5))
         q++;
     if (e - q < 64)
         return nullptr;
     bool neg = *q == '-';
-    q += *q == '+' || *q == '-';
-    // The usual number's digits and point lie in one word: the digits
-    // before the point, the point taken out, then those after it.
+    q += neg || *q == '+';
+    // The usual number's digits and point lie in one word. i digits before
+    // the first other byte; if that is the point, j bytes up to the next one.
+    // The point is taken out by shifting the bytes after it down one.
     unsigned long long x = word(q), m = above9(x), w = 0;
-    int i = m ? std::countr_zero(m) >> 3 : 8, nd = i, k = 0;
-    bool point = i < 8 && q[i] == '.';
-    if (point) {
-        m &= m - 1;
-        nd = (m ? std::countr_zero(m) >> 3 : 8) - 1;
-        unsigned long long low = (1ULL << 8 * i) - 1;
-        x = (x & low) | (x >> 8 & ~low);
-        k = i - nd;
-    }
+    int i = std::countr_zero(m) >> 3;
+    int point = i < 8 && q[i] == '.';
+    unsigned long long low = ((m & (0 - m)) >> 7) - 1;   // the bytes before the point
+    m &= m - point;
+    int j = std::countr_zero(m) >> 3;
+    int nd = j - point, k = i + point - j;
+    x = (x & low) | (x >> 8 * point & ~low);
+    q += j;
     if (nd)
         w = value8(x, nd);
-    q += nd + point;
-    if (nd + point == 8 && (isdig(*q) || (*q == '.' && !point)))
+    if (j == 8 && (isdig(*q) || (*q == '.' && !point)))
         q = longer(q, point, w, nd, k);   // it goes on past the word
     if (nd == 0 || nd > 19 || w > 1ULL << 53)
         return nullptr;
-    if (*q == 'e' || *q == 'E') {
-        q++;
-        bool eneg = *q == '-';
-        q += *q == '+' || *q == '-';
+    if ((*q | 0x20) == 'e') {   // 'e' or 'E', and up to three digits
+        bool eneg = q[1] == '-';
+        q += 1 + (eneg || q[1] == '+');
         int t = 0;
         const char *d = q;
         for (; isdig(*q) && q - d < 3; q++)
