@@ -7,9 +7,9 @@
 // The quick texts are inline, so that the width and precision of a call
 // fold into its code. They round to a whole number u of at most eight
 // digits, exactly:
-// - "%.<p>f", p up to 3, below 2^32: the value is m 2^e with m below 2^53
-//   and e below -20, so m 10^p fits 64 bits and a shift by -e rounds it half
-//   to even;
+// - "%.<p>f", p up to 4, below 2^32: the value is m 2^e with m below 2^53
+//   and e below -20, and 10^p = 5^p 2^p, so m 5^p fits 64 bits and a shift
+//   by -e - p rounds it half to even;
 // - "%.<p>e" and "%.<p>g" with up to 8 significant digits: one
 //   multiplication or division by an exact power of ten (10^0 to 10^22) is
 //   off by at most half a unit in its last place, so its rounding to a whole
@@ -19,7 +19,7 @@
 // the length of the text is known before it is written, right-aligned in
 // its field, left to right, each store of a word running on into what
 // comes next. Near-ties, longer texts and all other values go to fmt_slow
-// (fmt.cpp).
+// (fmt.cpp): the C library's own text.
 #pragma once
 
 #include <bit>
@@ -34,8 +34,7 @@ constexpr int fmt_max = 400;   // longest text: "%.2f" of the largest double
 // digits lie in a word lowest first. fmt.cpp finds out at start.
 extern const bool fmt_quick;
 
-// The text of conversion c ('f', 'e' or 'g') of any v: the exact expansion
-// by to_chars where the C library rounds alike, else the C library's own.
+// The text of conversion c ('f', 'e' or 'g') of any v: the C library's own.
 int fmt_slow(char *p, double v, int width, int prec, char c);
 
 inline constexpr unsigned fmt_ten[] = {1,      10,      100,      1000,      10000,
@@ -48,19 +47,20 @@ inline constexpr double fmt_p10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1
 // False from 10^8 units on, and for infinities and NaNs.
 inline bool fmt_round_f(double a, int prec, unsigned &u)
 {
-    if (prec > 3 || !(a < 0x1p32))
+    if (prec > 4 || !(a < 0x1p32))
         return false;
-    if (a < 0x1p-11) {   // a 10^prec below 0.49: rounds to 0
+    // a = m 2^(prec - t), so a 10^prec = m 5^prec 2^-t, with m below 2^53,
+    // 5^prec below 2^10 and t from 17 on
+    auto b = std::bit_cast<unsigned long long>(a);
+    int t = 1075 - int(b >> 52) - prec;
+    if (t > 63) {   // a below 2^(-11 - prec): under 0.31 units, so 0
         u = 0;
         return true;
     }
-    // a = m 2^e, m below 2^53 and e from -63 to -21
-    auto b = std::bit_cast<unsigned long long>(a);
-    unsigned long long m = (b & ((1ULL << 52) - 1)) | 1ULL << 52;
-    int s = 1075 - int(b >> 52);
-    m *= fmt_ten[prec];
-    unsigned long long f = m & ((1ULL << s) - 1), half = 1ULL << (s - 1);
-    m >>= s;
+    static constexpr unsigned five[] = {1, 5, 25, 125, 625};
+    unsigned long long m = ((b & ((1ULL << 52) - 1)) | 1ULL << 52) * five[prec];
+    unsigned long long f = m & ((1ULL << t) - 1), half = 1ULL << (t - 1);
+    m >>= t;
     m += f > half || (f == half && (m & 1));
     u = unsigned(m);
     return m < fmt_ten[8];
