@@ -157,32 +157,40 @@ static inline unsigned long long value8(unsigned long long x, int n)
     return (x * 10000 + (x >> 32)) & 0xFFFFFFFFULL;
 }
 
-// Digits at q added to w and nd, eight at a time while they go on: the end.
-// Stops past 19 digits, more than w takes.
-static const char *more(const char *q, unsigned long long &w, int &nd)
+// The digits of a number read so far: the first of them as a whole number
+// w (wrapping only past 19 digits, then unused), nd of them, the last one
+// standing for 10^k.
+struct digs {
+    unsigned long long w;
+    int nd;
+    int k;
+};
+
+// Digits at q added to d, eight at a time while they go on: the end. Stops
+// past 19 digits, more than w takes.
+static const char *more(const char *q, digs &d)
 {
-    for (int n = 8; n == 8 && nd <= 19; q += n, nd += n) {
+    for (int n = 8; n == 8 && d.nd <= 19; q += n, d.nd += n) {
         unsigned long long x = word(q), m = above9(x);
         n = m ? std::countr_zero(m) >> 3 : 8;
         if (n)
-            w = w * ten[n] + value8(x, n);
+            d.w = d.w * ten[n] + value8(x, n);
     }
     return q;
 }
 
 // A number longer than the word scan_pair first reads: the digits from q
-// on, into w and nd, and those after a point into k. Its end.
-[[gnu::noinline]] static const char *longer(const char *q, bool point, unsigned long long &w,
-                                            int &nd, int &k)
+// on, those after a point lowering k. Its end.
+[[gnu::noinline]] static const char *longer(const char *q, bool point, digs &d)
 {
-    int had = nd;
-    q = more(q, w, nd);
+    int had = d.nd;
+    q = more(q, d);
     if (point) {
-        k -= nd - had;
-    } else if (*q == '.' && nd <= 19) {
-        had = nd;
-        q = more(q + 1, w, nd);
-        k = had - nd;
+        d.k -= d.nd - had;
+    } else if (*q == '.' && d.nd <= 19) {
+        had = d.nd;
+        q = more(q + 1, d);
+        d.k = had - d.nd;
     }
     return q;
 }
@@ -206,35 +214,41 @@ static const char *more(const char *q, unsigned long long &w, int &nd)
     // The usual number's digits and point lie in one word. i digits before
     // the first other byte; if that is the point, j bytes up to the next one.
     // The point is taken out by shifting the bytes after it down one.
-    unsigned long long x = word(q), m = above9(x), w = 0;
+    unsigned long long x = word(q), m = above9(x);
     int i = std::countr_zero(m) >> 3;
-    int point = i < 8 && q[i] == '.';
+    int point = (m != 0) & (q[i] == '.');
     unsigned long long low = ((m & (0 - m)) >> 7) - 1;   // the bytes before the point
     m &= m - point;
     int j = std::countr_zero(m) >> 3;
-    int nd = j - point, k = i + point - j;
+    digs d{0, j - point, i + point - j};
     x = (x & low) | (x >> 8 * point & ~low);
     q += j;
-    if (nd)
-        w = value8(x, nd);
-    if (j == 8 && (isdig(*q) || (*q == '.' && !point)))
-        q = longer(q, point, w, nd, k);   // it goes on past the word
-    if (nd == 0 || nd > 19 || w > 1ULL << 53)
+    if (d.nd)
+        d.w = value8(x, d.nd);
+    if (j == 8 && (isdig(*q) || (*q == '.' && !point))) {   // it goes on past the word
+        digs t = d;
+        q = longer(q, point, t);
+        if (t.nd > 19 || t.w > 1ULL << 53)
+            return nullptr;
+        d = t;
+    }
+    if (d.nd == 0)
         return nullptr;
+    int k = d.k;
     if ((*q | 0x20) == 'e') {   // 'e' or 'E', and up to three digits
         bool eneg = q[1] == '-';
         q += 1 + (eneg || q[1] == '+');
         int t = 0;
-        const char *d = q;
-        for (; isdig(*q) && q - d < 3; q++)
+        const char *x0 = q;
+        for (; isdig(*q) && q - x0 < 3; q++)
             t = t * 10 + (*q - '0');
-        if (q == d || isdig(*q))
+        if (q == x0 || isdig(*q))
             return nullptr;
         k += eneg ? -t : t;
     }
     if (k < -22 || k > 22)
         return nullptr;
-    v = k >= 0 ? double(w) * p10[k] : double(w) / p10[-k];
+    v = k >= 0 ? double(d.w) * p10[k] : double(d.w) / p10[-k];
     if (neg)
         v = -v;
     return q;
