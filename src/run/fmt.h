@@ -114,12 +114,25 @@ inline int fmt_ndig(unsigned u)
     return t + (u >= fmt_ten[t]);
 }
 
-// The eight decimal digits of u below 10^8 as characters, the first in the
-// lowest byte: the word is split into halves, quarters and digits, every
-// lane at once. Each product stays inside its lane, and multiplying by
-// 5243 / 2^19 and 103 / 2^10 divides by 100 and 10 exactly below 10^4 and 10^2.
-inline unsigned long long fmt_ascii8(unsigned u)
+// The four decimal digits of u below 10^4 as characters, the first in the
+// lowest byte: the word is split into pairs and digits, both lanes at once.
+// Each product stays inside its lane, and multiplying by 5243 / 2^19 and
+// 103 / 2^10 divides by 100 and 10 exactly below 10^4 and 10^2.
+inline unsigned fmt_ascii4(unsigned u)
 {
+    unsigned h = u * 5243 >> 19;
+    unsigned v = h | (u - h * 100) << 16;
+    h = (v * 103 >> 10) & 0x000F000F;
+    return (h | (v - h * 10) << 8) + 0x30303030;
+}
+
+// The eight decimal digits of u below 10^8, likewise; below 10^4 (n digits
+// at most, n known when the call is compiled) only the second half needs
+// working out.
+inline unsigned long long fmt_ascii8(unsigned u, int n)
+{
+    if (n <= 4)
+        return 0x30303030 | (unsigned long long)fmt_ascii4(u) << 32;
     unsigned long long v = u / 10000 | (unsigned long long)(u % 10000) << 32;
     unsigned long long h = (v * 5243 >> 19) & 0x0000007F0000007FULL;
     v = h | (v - h * 100) << 16;
@@ -194,7 +207,7 @@ inline bool fmt_pad(char *&p, int n, int width)
         return fmt_slow(p, v, width, prec, 'f');
     if (neg)
         *q++ = '-';
-    fmt_digits(q, fmt_ascii8(u), nd, prec, 0);
+    fmt_digits(q, fmt_ascii8(u, 8), nd, prec, 0);
     return n > width ? n : width;
 }
 
@@ -211,7 +224,7 @@ inline bool fmt_pad(char *&p, int n, int width)
         return fmt_slow(p, v, width, prec, 'e');
     if (neg)
         *q++ = '-';
-    fmt_exp(fmt_digits(q, fmt_ascii8(u), prec + 1, prec, 0), x);
+    fmt_exp(fmt_digits(q, fmt_ascii8(u, prec + 1), prec + 1, prec, 0), x);
     return n > width ? n : width;
 }
 
@@ -230,7 +243,7 @@ inline bool fmt_pad(char *&p, int n, int width)
     int nd = dec < np ? np : dec + 1;   // "0.05": zeros before the digits
     if (nd > 8)   // "0.0001234567": more digits than a word holds
         return fmt_slow(p, v, width, prec, 'g');
-    unsigned long long d = fmt_ascii8(u);
+    unsigned long long d = fmt_ascii8(u, np);
     int z = std::countl_zero(d ^ 0x3030303030303030ULL) >> 3;   // zeros that end it
     int cut = z < dec ? z : dec;
     bool neg = std::signbit(v);
