@@ -63,6 +63,7 @@ TEST(band, same_as_walking_every_band)
         6.3, 8, 10, 12.5, 16, 20, 25, 31.5, 40, 50, 63, 80, 100, 125, 160,
         200, 250, 315, 400};
     std::memcpy(rs.fc, fc, sizeof fc);
+    band_cuts();
     std::vector<double> fs = edges();
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> lg(-3.0, 3.0);

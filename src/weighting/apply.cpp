@@ -1,5 +1,7 @@
 #include "weighting/apply.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "run/fmt.h"
@@ -47,48 +49,101 @@ static void put_out(double f, double a)
     commit(slot_out, p);
 }
 
-// find_band, inline in the loop of apply_weights
-static inline int band(double f, bool &centre, int &lo)
+// The band search as the weighting is defined: the first band, walking up,
+// whose centre is within one per cent of f (tested first, so just above a
+// centre the band's own factor is used) or whose gap to the next centre
+// holds f (strictly: a point exactly at the next centre takes that band's
+// factor). 2 j + 1 for band j by its centre, 2 j between j and j + 1, -1
+// for none.
+static int walk(double f)
 {
-    // lo: the first band whose centre is not below f. Ascending input keeps
-    // it from one point to the next; the test is that of the binary search.
-    if (!((lo == nbands || !(rs.fc[lo] < f)) && (lo == 0 || rs.fc[lo - 1] < f))) {
-        int hi = nbands;
-        lo = 0;
-        while (lo < hi) {
-            int mid = (lo + hi) / 2;
-            if (rs.fc[mid] < f)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-    }
-    // Bands below lo - 1 can match neither test: f is past their upper
-    // neighbour, fc[lo - 1], and so over 25 per cent above their own centre
-    // (neighbouring centres are at least 1.25 times apart). Start after them.
-    for (int j = lo > 0 ? lo - 1 : 0; j < nbands; j++) {
-        // Within one per cent of a centre; tested first, so just above
-        // a centre the band's own factor is used.
-        if (std::fabs((f - rs.fc[j]) / rs.fc[j]) < 0.01) {
-            centre = true;
-            return j;
-        }
-        // Strict: a point exactly at the next centre takes that band's factor.
-        if (j < nbands - 1 && rs.fc[j] < f && f < rs.fc[j + 1]) {
-            centre = false;
-            return j;
-        }
+    for (int j = 0; j < nbands; j++) {
+        if (std::fabs((f - rs.fc[j]) / rs.fc[j]) < 0.01)
+            return 2 * j + 1;
+        if (j < nbands - 1 && rs.fc[j] < f && f < rs.fc[j + 1])
+            return 2 * j;
     }
     return -1;
 }
 
-int find_band(double f, bool &centre, int &lo)
+// The walk hoisted out of the point loop. Each of its tests holds on one
+// interval of frequencies, the one-per-cent test too: its quotient
+// (f - fc) / fc never falls as f grows, rounding included. So its answer
+// changes only at the ends of those intervals: from cut[i] (included) to
+// cut[i + 1] it is answer[i], the walk's answer at cut[i].
+constexpr int ncuts = 4 * nbands;
+static double cut[ncuts + 2];
+static int answer[ncuts + 1];
+static int ncut;   // cut[0] is -infinity, cut[ncut + 1] infinity
+
+// The least positive double in (lo, hi] at which holds(f) is true, false at
+// lo and true at hi and never false again above a true: found by halving
+// the interval between their bit patterns, which order positive doubles.
+template <class test> static double least(double lo, double hi, test holds)
 {
-    return band(f, centre, lo);
+    auto a = std::bit_cast<unsigned long long>(lo), b = std::bit_cast<unsigned long long>(hi);
+    while (b - a > 1) {
+        unsigned long long m = a + (b - a) / 2;
+        if (holds(std::bit_cast<double>(m)))
+            b = m;
+        else
+            a = m;
+    }
+    return std::bit_cast<double>(b);
+}
+
+void band_cuts()
+{
+    double at[ncuts];
+    int n = 0;
+    for (int j = 0; j < nbands; j++) {
+        double c = rs.fc[j];
+        at[n++] = least(c * 0.98, c, [c](double f) { return (f - c) / c > -0.01; });
+        at[n++] = least(c, c * 1.02, [c](double f) { return !((f - c) / c < 0.01); });
+        if (j < nbands - 1) {
+            at[n++] = std::nextafter(c, HUGE_VAL);
+            at[n++] = rs.fc[j + 1];
+        }
+    }
+    std::sort(at, at + n);
+    n = int(std::unique(at, at + n) - at);
+    cut[0] = -HUGE_VAL;
+    answer[0] = walk(-HUGE_VAL);
+    for (int i = 0; i < n; i++) {
+        cut[i + 1] = at[i];
+        answer[i + 1] = walk(at[i]);
+    }
+    cut[n + 1] = HUGE_VAL;
+    ncut = n;
+}
+
+// find_band from the cuts, inline in the loop of apply_weights. Ascending
+// input mostly stays between the same two cuts from one point to the next.
+static inline int band(double f, bool &centre, int &h)
+{
+    if (!(cut[h] <= f && f < cut[h + 1])) {
+        int lo = 0, hi = ncut + 1;   // a NaN ends at 0, below every cut
+        while (hi - lo > 1) {
+            int mid = (lo + hi) / 2;
+            if (cut[mid] <= f)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        h = lo;
+    }
+    centre = answer[h] & 1;
+    return answer[h] >> 1;
+}
+
+int find_band(double f, bool &centre, int &h)
+{
+    return band(f, centre, h);
 }
 
 void apply_weights()
 {
+    band_cuts();
     // The slope between two bands depends on the bands alone: once each.
     double ss[nbands - 1];
     for (int j = 0; j + 1 < nbands; j++)
