@@ -164,6 +164,19 @@ inline int fmt_explen(int x)
     return x <= -100 || x >= 100 ? 5 : 4;
 }
 
+// "00" to "99"
+struct fmt_pair_table {
+    char c[200];
+    constexpr fmt_pair_table() : c()
+    {
+        for (int i = 0; i < 100; i++) {
+            c[2 * i] = char('0' + i / 10);
+            c[2 * i + 1] = char('0' + i % 10);
+        }
+    }
+};
+inline constexpr fmt_pair_table fmt_pairs;
+
 inline void fmt_exp(char *q, int x)
 {
     unsigned a = x < 0 ? 0U - unsigned(x) : unsigned(x);
@@ -173,8 +186,7 @@ inline void fmt_exp(char *q, int x)
         *q++ = char('0' + a / 100);
         a %= 100;
     }
-    q[0] = char('0' + a / 10);
-    q[1] = char('0' + a % 10);
+    std::memcpy(q, fmt_pairs.c + 2 * a, 2);
 }
 
 // The blanks of a field of width at p before a text of n bytes, moving p
