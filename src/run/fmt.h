@@ -15,7 +15,7 @@
 //   off by at most half a unit in its last place, so its rounding to a whole
 //   number is that of the exact value unless the fraction lies within that
 //   error of one half.
-// The eight digits of u come out of one 64-bit word at once (fmt_ascii8);
+// The eight digits of u are two words from a table of four-digit strings;
 // the length of the text is known before it is written, right-aligned in
 // its field, left to right, each store of a word running on into what
 // comes next. Near-ties, longer texts and all other values go to fmt_slow
@@ -114,31 +114,27 @@ inline int fmt_ndig(unsigned u)
     return t + (u >= fmt_ten[t]);
 }
 
-// The four decimal digits of u below 10^4 as characters, the first in the
-// lowest byte: the word is split into pairs and digits, both lanes at once.
-// Each product stays inside its lane, and multiplying by 5243 / 2^19 and
-// 103 / 2^10 divides by 100 and 10 exactly below 10^4 and 10^2.
-inline unsigned fmt_ascii4(unsigned u)
-{
-    unsigned h = u * 5243 >> 19;
-    unsigned v = h | (u - h * 100) << 16;
-    h = (v * 103 >> 10) & 0x000F000F;
-    return (h | (v - h * 10) << 8) + 0x30303030;
-}
+// The four decimal digits of each number below 10^4 as characters, the
+// first in the lowest byte of its word.
+struct fmt_quad_table {
+    unsigned c[10000];
+    constexpr fmt_quad_table() : c()
+    {
+        for (unsigned i = 0; i < 10000; i++)
+            c[i] = (0x30 + i / 1000) | (0x30 + i / 100 % 10) << 8 | (0x30 + i / 10 % 10) << 16 |
+                   (0x30 + i % 10) << 24;
+    }
+};
+inline constexpr fmt_quad_table fmt_quads;
 
-// The eight decimal digits of u below 10^8, likewise; below 10^4 (n digits
-// at most, n known when the call is compiled) only the second half needs
-// working out.
+// The eight decimal digits of u below 10^8 likewise: two quads, or below
+// 10^4 (n digits at most, n known when the call is compiled) one.
 inline unsigned long long fmt_ascii8(unsigned u, int n)
 {
     if (n <= 4)
-        return 0x30303030 | (unsigned long long)fmt_ascii4(u) << 32;
-    unsigned long long v = u / 10000 | (unsigned long long)(u % 10000) << 32;
-    unsigned long long h = (v * 5243 >> 19) & 0x0000007F0000007FULL;
-    v = h | (v - h * 100) << 16;
-    h = (v * 103 >> 10) & 0x000F000F000F000FULL;
-    v = h | (v - h * 10) << 8;
-    return v + 0x3030303030303030ULL;
+        return 0x30303030 | (unsigned long long)fmt_quads.c[u] << 32;
+    unsigned hi = u / 10000;
+    return fmt_quads.c[hi] | (unsigned long long)fmt_quads.c[u - hi * 10000] << 32;
 }
 
 // At q the last nd of the eight digits of d, a point before the last dec of
