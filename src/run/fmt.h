@@ -59,7 +59,7 @@ inline bool fmt_round_f(double a, int prec, unsigned &u)
     }
     static constexpr unsigned five[] = {1, 5, 25, 125, 625};
     unsigned long long m = ((b & ((1ULL << 52) - 1)) | 1ULL << 52) * five[prec];
-    unsigned long long f = m & ((1ULL << t) - 1), half = 1ULL << (t - 1);
+    unsigned long long f = m << (64 - t), half = 1ULL << 63;   // the bits below the units
     m >>= t;
     m += f > half || (f == half && (m & 1));
     u = unsigned(m);
@@ -95,7 +95,7 @@ inline bool fmt_round_e(double a, int np, unsigned &u, int &x)
         return false;
     auto w = (unsigned)y;
     double r = y - double(w);
-    if (std::fabs(r - 0.5) <= y * 0x1p-50)
+    if (std::fabs(r - 0.5) <= fmt_p10[np] * 0x1p-50)   // y below 10^np
         return false;
     w += r > 0.5;
     x = np - 1 - k;
@@ -191,12 +191,10 @@ inline void fmt_exp(char *q, int x)
 inline bool fmt_pad(char *&p, int n, int width)
 {
     int k = width - n;
-    if (k <= 0)
-        return true;
     if (k > 16)
         return false;
     std::memcpy(p, "                ", 16);
-    p += k;
+    p += k > 0 ? k : 0;
     return true;
 }
 
