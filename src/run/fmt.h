@@ -107,13 +107,6 @@ inline bool fmt_round_e(double a, int np, unsigned &u, int &x)
     return true;
 }
 
-// The digits of u, at least one: bit_width(u) log10(2), then one test.
-inline int fmt_ndig(unsigned u)
-{
-    int t = int(std::bit_width(u | 1)) * 1233 >> 12;
-    return t + (u >= fmt_ten[t]);
-}
-
 // The four decimal digits of each number below 10^4 as characters, the
 // first in the lowest byte of its word.
 struct fmt_quad_table {
@@ -204,7 +197,8 @@ inline bool fmt_pad(char *&p, int n, int width)
     if (!fmt_quick || !fmt_round_f(std::fabs(v), prec, u))
         return fmt_slow(p, v, width, prec, 'f');
     bool neg = std::signbit(v);
-    int nd = fmt_ndig(u);
+    unsigned long long d = fmt_ascii8(u, 8);
+    int nd = 8 - (std::countr_zero(d ^ 0x3030303030303030ULL) >> 3);   // zeros before it dropped
     if (nd <= prec)
         nd = prec + 1;   // "0.05": zeros before the digits
     int n = neg + nd + (prec > 0);
@@ -213,7 +207,7 @@ inline bool fmt_pad(char *&p, int n, int width)
         return fmt_slow(p, v, width, prec, 'f');
     if (neg)
         *q++ = '-';
-    fmt_digits(q, fmt_ascii8(u, 8), nd, prec, 0);
+    fmt_digits(q, d, nd, prec, 0);
     return n > width ? n : width;
 }
 
