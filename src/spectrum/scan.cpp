@@ -234,7 +234,7 @@ static const char *more(const char *q, digs &d)
     }
     if (d.nd == 0)
         return nullptr;
-    int k = d.k;
+    int k = d.k;   // -19 to 0: the digits after the point, at most all
     if ((*q | 0x20) == 'e') {   // 'e' or 'E', and up to three digits
         bool eneg = q[1] == '-';
         q += 1 + (eneg || q[1] == '+');
@@ -245,9 +245,9 @@ static const char *more(const char *q, digs &d)
         if (q == x0 || isdig(*q))
             return nullptr;
         k += eneg ? -t : t;
+        if (k < -22 || k > 22)
+            return nullptr;
     }
-    if (k < -22 || k > 22)
-        return nullptr;
     v = k >= 0 ? double(d.w) * p10[k] : double(d.w) / p10[-k];
     if (neg)
         v = -v;
