@@ -127,6 +127,7 @@ static double value(int nd, bool sticky, long long e, bool neg, unsigned long lo
     return neg ? -v : v;
 }
 
+#if FLT_EVAL_METHOD == 0
 static const unsigned long long ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000,
                                          10000000, 100000000};
 
@@ -201,7 +202,6 @@ static const char *more(const char *q, digs &d)
 // null when the digit by digit scan must decide.
 [[gnu::always_inline]] static inline const char *quick(const char *q, const char *e, double &v)
 {
-#if FLT_EVAL_METHOD == 0
     if constexpr (std::endian::native != std::endian::little)
         return nullptr;
     // bytes above ' ' end the white space at the first test
@@ -252,11 +252,15 @@ static const char *more(const char *q, digs &d)
     if (neg)
         v = -v;
     return q;
-#else
-    (void)q, (void)e, (void)v;
-    return nullptr;
-#endif
 }
+#else
+// Products rounded through a wider format would round twice: every number
+// goes digit by digit.
+static inline const char *quick(const char *, const char *, double &)
+{
+    return nullptr;
+}
+#endif
 
 // One "%lf": -1 at the end of the input, 0 on a matching failure, 1 with v
 // set. The item taken is the longest text that is, or begins, a number, with
