@@ -27,15 +27,22 @@ double area(double f1, double a1, double f2, double a2)
 }
 
 // The checks of segment k, amplitudes first, written so that a value that
-// is not a number fails. From segment 1 on, point k passed them as the end
-// of segment k - 1: only point k + 1 is tested.
-static inline void check(long k)
+// is not a number fails. Point k passed them as the end of segment k - 1,
+// or for k 0 before the loop (its frequency is at least 0.0001 by then): only
+// point k + 1 is tested. The output stage tests no frequency: the input
+// stage passed the same ones.
+static inline void check(long k, bool freqs)
 {
-    const double *a = rs.amp + k, *f = rs.freq + k;
-    if (!(a[1] >= tiny && (k > 0 || a[0] >= tiny)))
+    if (!(rs.amp[k + 1] >= tiny))
         stop("\n input amplitude error \n");
-    if (!(f[1] >= tiny && (k > 0 || f[0] >= tiny)))
+    if (freqs && !(rs.freq[k + 1] >= tiny))
         stop("\n input frequency error \n");
+}
+
+static inline void check_first(long n)
+{
+    if (n > 1 && !(rs.amp[0] >= tiny))
+        stop("\n input amplitude error \n");
 }
 
 void integrate_input_psd()
@@ -46,8 +53,9 @@ void integrate_input_psd()
         rs.freq[0] = 0.0001;
     const long n = rs.npts;
     double sum = 0;
+    check_first(n);
     for (long k = 0; k + 1 < n; k++) {
-        check(k);
+        check(k, true);
         sum += seg(rs.freq[k], rs.amp[k], rs.freq[k + 1], rs.amp[k + 1]);
     }
     double level = std::sqrt(sum);
@@ -60,8 +68,9 @@ void integrate_output_psd()
     const long n = rs.npts;
     const double fmin = rs.fmin, fmax = rs.fmax;
     double sum = 0;
+    check_first(n);
     for (long k = 0; k + 1 < n; k++) {
-        check(k);
+        check(k, false);
         // Only segments wholly inside the pass band count.
         if (rs.freq[k] >= fmin && rs.freq[k + 1] <= fmax)
             sum += seg(rs.freq[k], rs.amp[k], rs.freq[k + 1], rs.amp[k + 1]);
