@@ -147,35 +147,37 @@ inline char *fmt_digits(char *q, unsigned long long d, int nd, int dec, int cut)
     return q;
 }
 
-// "e+dd": its length, and the text at q; a third digit past 99.
-inline int fmt_explen(int x)
-{
-    return x <= -100 || x >= 100 ? 5 : 4;
-}
-
-// "00" to "99"
-struct fmt_pair_table {
-    char c[200];
-    constexpr fmt_pair_table() : c()
+// "e-99" to "e+99", the first character in the lowest byte of its word.
+struct fmt_exp_table {
+    unsigned c[199];
+    constexpr fmt_exp_table() : c()
     {
-        for (int i = 0; i < 100; i++) {
-            c[2 * i] = char('0' + i / 10);
-            c[2 * i + 1] = char('0' + i % 10);
+        for (int x = -99; x <= 99; x++) {
+            unsigned a = unsigned(x < 0 ? -x : x);
+            c[x + 99] = 'e' | (x < 0 ? '-' : '+') << 8 | (0x30 + a / 10) << 16 | (0x30 + a % 10) << 24;
         }
     }
 };
-inline constexpr fmt_pair_table fmt_pairs;
+inline constexpr fmt_exp_table fmt_exps;
+
+// "e+dd": its length, and the text at q; a third digit past 99.
+inline int fmt_explen(int x)
+{
+    return unsigned(x + 99) < 199 ? 4 : 5;
+}
 
 inline void fmt_exp(char *q, int x)
 {
-    unsigned a = x < 0 ? 0U - unsigned(x) : unsigned(x);
-    *q++ = 'e';
-    *q++ = x < 0 ? '-' : '+';
-    if (a >= 100) {
-        *q++ = char('0' + a / 100);
-        a %= 100;
+    if (unsigned(x + 99) < 199) {
+        std::memcpy(q, &fmt_exps.c[x + 99], 4);
+        return;
     }
-    std::memcpy(q, fmt_pairs.c + 2 * a, 2);
+    unsigned a = x < 0 ? 0U - unsigned(x) : unsigned(x);
+    q[0] = 'e';
+    q[1] = x < 0 ? '-' : '+';
+    q[2] = char('0' + a / 100);
+    q[3] = char('0' + a / 10 % 10);
+    q[4] = char('0' + a % 10);
 }
 
 // The blanks of a field of width at p before a text of n bytes, moving p
