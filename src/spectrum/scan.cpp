@@ -141,10 +141,12 @@ static inline unsigned long long word(const char *q)
 }
 
 // The bytes of such a word above 9: their top bits, found in all lanes at
-// once without carries between them.
+// once. Adding 0x76 carries out of a byte only above 0x89, so only into
+// bytes after one found already: the first two found are right, and no more
+// are used.
 static inline unsigned long long above9(unsigned long long x)
 {
-    return (((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
+    return ((x + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
 }
 
 // The n digits (1 to 8) that start such a word as a number: shifted to the
