@@ -210,8 +210,9 @@ bool same(double a, double b)
     return std::bit_cast<unsigned long long>(a) == std::bit_cast<unsigned long long>(b);
 }
 
-// Each text first in a window that goes on past it (the quick path) and
-// last in one that ends with it (the digit by digit scan).
+// Each text first in a window that goes on past it (the quick path), there
+// once more followed by text of bytes above 0x7F, and last in one that ends
+// with it (the digit by digit scan).
 int scan_check(long count)
 {
     const std::string pad(80, ' ');
@@ -220,12 +221,14 @@ int scan_check(long count)
     for (long i = 0; i < count; i++) {
         std::string t = gen.next(i);
         double want = std::strtod(t.c_str(), nullptr);
-        std::string a = t + " 1" + pad, b = "1 " + t;
+        std::string a = t + " 1" + pad, c = t + "\xc3\xa9" + pad, b = "1 " + t;
         scan_src sa{a.data(), a.data() + a.size(), nullptr}, sb{b.data(), b.data() + b.size(), nullptr};
-        double ax = 0, ay = 0, bx = 0, by = 0;
-        int ra = scan_pair(sa, ax, ay), rb = scan_pair(sb, bx, by);
-        if (ra == 2 && same(ax, want) && sa.e - sa.p == (long)pad.size() && rb == 2 &&
-            same(by, want) && sb.p == sb.e)
+        scan_src sc{c.data(), c.data() + c.size(), nullptr};
+        double ax = 0, ay = 0, bx = 0, by = 0, cx = 0, cy = 0;
+        int ra = scan_pair(sa, ax, ay), rb = scan_pair(sb, bx, by), rc = scan_pair(sc, cx, cy);
+        if (ra == 2 && same(ax, want) && sa.e - sa.p == (long)pad.size() && rc == 1 &&
+            same(cx, want) && sc.e - sc.p == (long)pad.size() + 2 && rb == 2 && same(by, want) &&
+            sb.p == sb.e)
             continue;
         if (failed++ < 20)
             std::printf("\"%.80s\": strtod %a, quick scan %d %a, digit by digit %d %a\n", t.c_str(),

@@ -1,7 +1,7 @@
 // The number scan against strtod, which rounds correctly, on many texts:
 // each number scanned where the quick path takes it (the window going on
-// past it) and where the digit by digit scan must (the window ending with
-// it).
+// past it), there once more followed by text of bytes above 0x7F, and where
+// the digit by digit scan must (the window ending with it).
 #include "spectrum/scan.h"
 
 #include <gtest/gtest.h>
@@ -52,14 +52,17 @@ TEST(scan, matches_strtod)
     for (long i = 0; i < n; i++) {
         std::string t = gen.next(i);
         double want = std::strtod(t.c_str(), nullptr);
-        // first in a long window, then last in one that ends with it
-        scanned a = scan(t + " 1" + pad), b = scan("1 " + t);
+        // first in a long window, then before text, then last in one that
+        // ends with it
+        scanned a = scan(t + " 1" + pad), c = scan(t + "\xc3\xa9" + pad), b = scan("1 " + t);
         bool ok = a.r == 2 && same(a.x, want) && same(a.y, 1.0) && a.rest == pad.size() &&
+                  c.r == 1 && same(c.x, want) && c.rest == pad.size() + 2 &&
                   b.r == 2 && same(b.y, want) && b.rest == 0;
         if (!ok && failed++ < 20)
             ADD_FAILURE() << "\"" << t.substr(0, 80) << "\": strtod " << want << ", quick scan "
-                          << a.r << " " << a.x << " (" << a.rest << " left), digit by digit "
-                          << b.r << " " << b.y << " (" << b.rest << " left)";
+                          << a.r << " " << a.x << " (" << a.rest << " left), before text " << c.r
+                          << " " << c.x << " (" << c.rest << " left), digit by digit " << b.r
+                          << " " << b.y << " (" << b.rest << " left)";
     }
     EXPECT_EQ(failed, 0) << "of " << n << " texts";
 }
