@@ -66,6 +66,18 @@ inline bool fmt_round_f(double a, int prec, unsigned &u)
     return m < fmt_ten[8];
 }
 
+// floor(log10(2^b)) for b the exponent of a double's leading bit, by its
+// biased exponent: b log10(2) from 315653 / 2^20, a little below it.
+struct fmt_log10_table {
+    short c[2048];
+    constexpr fmt_log10_table() : c()
+    {
+        for (int e = 0; e < 2048; e++)
+            c[e] = short((long long)(e - 1023) * 315653 >> 20);
+    }
+};
+inline constexpr fmt_log10_table fmt_log10;
+
 inline double fmt_scale(double a, int k)
 {
     return k >= 0 ? a * fmt_p10[k] : a / fmt_p10[-k];
@@ -82,10 +94,8 @@ inline bool fmt_round_e(double a, int np, unsigned &u, int &x)
         x = 0;
         return np <= 8 && a == 0;
     }
-    // floor(log10(2^b)), b the exponent of a's leading bit: the decimal
-    // exponent of a, or one below
-    int b = int(std::bit_cast<unsigned long long>(a) >> 52) - 1023;
-    int k = np - 1 - int(((long long)b * 315653) >> 20);
+    // the decimal exponent of a, or one below
+    int k = np - 1 - fmt_log10.c[std::bit_cast<unsigned long long>(a) >> 52];
     if (k < -21 || k > 22)
         return false;
     double y = fmt_scale(a, k);
