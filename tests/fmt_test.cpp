@@ -252,3 +252,13 @@ TEST(fmt, matches_c_library)
     }
     EXPECT_EQ(d.failed, 0) << "mismatches in " << d.checked << " values";
 }
+
+// The decimal exponent estimate: floor(log10(2^b)) for every binary
+// exponent b of a finite double.
+TEST(fmt, log10_table)
+{
+    for (int e = 1; e < 2047; e++) {
+        SCOPED_TRACE(e);
+        EXPECT_EQ(fmt_log10.c[e], (int)std::floor((e - 1023) * std::log10(2.0)));
+    }
+}

@@ -11,10 +11,11 @@
 //   and e below -20, and 10^p = 5^p 2^p, so m 5^p fits 64 bits and a shift
 //   by -e - p rounds it half to even;
 // - "%.<p>e" and "%.<p>g" with up to 8 significant digits: one
-//   multiplication or division by an exact power of ten (10^0 to 10^22) is
-//   off by at most half a unit in its last place, so its rounding to a whole
-//   number is that of the exact value unless the fraction lies within that
-//   error of one half.
+//   multiplication or division by an exact power of ten (10^0 to 10^22),
+//   below 10^8, is off by at most half a unit in its last place, under
+//   10^8 2^-53; so its rounding to a whole number is that of the exact
+//   value unless the fraction lies that near one half, and those within
+//   eight times that are left alone.
 // The eight digits of u are two words from a table of four-digit strings;
 // the length of the text is known before it is written, right-aligned in
 // its field, left to right, each store of a word running on into what
@@ -49,7 +50,7 @@ inline bool fmt_round_f(double a, int prec, unsigned &u)
 {
     if (prec > 4 || !(a < 0x1p32))
         return false;
-    // a = m 2^(prec - t), so a 10^prec = m 5^prec 2^-t, with m below 2^53,
+    // a = m 2^(-t - prec), so a 10^prec = m 5^prec 2^-t, with m below 2^53,
     // 5^prec below 2^10 and t from 17 on
     auto b = std::bit_cast<unsigned long long>(a);
     int t = 1075 - int(b >> 52) - prec;
@@ -67,7 +68,8 @@ inline bool fmt_round_f(double a, int prec, unsigned &u)
 }
 
 // floor(log10(2^b)) for b the exponent of a double's leading bit, by its
-// biased exponent: b log10(2) from 315653 / 2^20, a little below it.
+// biased exponent: b 315653 / 2^20, which rounds down alike for every b a
+// double has (tests/fmt_test.cpp).
 struct fmt_log10_table {
     short c[2048];
     constexpr fmt_log10_table() : c()
@@ -105,7 +107,7 @@ inline bool fmt_round_e(double a, int np, unsigned &u, int &x)
         return false;
     auto w = (unsigned)y;
     double r = y - double(w);
-    if (std::fabs(r - 0.5) <= fmt_p10[np] * 0x1p-50)   // y below 10^np
+    if (std::fabs(r - 0.5) <= fmt_p10[np] * 0x1p-50)   // 8 times the error bound
         return false;
     w += r > 0.5;
     x = np - 1 - k;

@@ -8,7 +8,7 @@
 #include "run/stop.h"
 
 // The streams themselves are unbuffered.
-char bufs[nslots][blocksize];
+char bufs[nslots][blocksize + recmax];
 std::size_t used[nslots];
 
 static void fail(int slot)
@@ -45,16 +45,19 @@ bool open_out(int slot)
     return true;
 }
 
-void flush_block(int slot)
+void next_block(int slot, std::size_t m)
 {
+    std::size_t r = used[slot];
     if (!drain(slot))
         fail(slot);
+    std::memmove(bufs[slot], bufs[slot] + r, m - r);
+    used[slot] = m - r;
 }
 
 void put(int slot, const char *s, std::size_t n)
 {
     while (n > 0) {
-        std::size_t k = n < sizeof bufs[slot] ? n : sizeof bufs[slot];
+        std::size_t k = n < recmax ? n : recmax;
         char *p = room(slot, k);
         std::memcpy(p, s, k);
         commit(slot, p + k);

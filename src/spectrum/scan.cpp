@@ -5,10 +5,11 @@
 // 22 is w times or divided by 10^|k|: both operands are exact doubles, so the
 // one rounding of the multiplication or division is the correct rounding
 // (with no excess precision, FLT_EVAL_METHOD 0). That is the quick path, for
-// a number that lies whole in the window, its digits taken eight at a time.
-// Every other number goes digit by digit through the window and its
-// refills: up to 800 significant digits and a sticky digit for the rest
-// decide any rounding, and from_chars rounds them once.
+// a number that lies whole in the window with room to spare: eight bytes at
+// a time are read as one 64-bit word, its digits found and gathered in all
+// eight lanes at once. Every other number goes digit by digit through the
+// window and its refills: up to 800 significant digits and a sticky digit
+// for the rest decide any rounding, and from_chars rounds them once.
 #include "spectrum/scan.h"
 
 #include <bit>
@@ -182,8 +183,8 @@ static const char *more(const char *q, digs &d)
     return q;
 }
 
-// A number longer than the word scan_pair first reads: the digits from q
-// on, those after a point lowering k. Its end.
+// A number longer than the first word the quick path reads: the digits from
+// q on, those after a point lowering k. Its end.
 [[gnu::noinline]] static const char *longer(const char *q, bool point, digs &d)
 {
     int had = d.nd;

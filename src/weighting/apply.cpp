@@ -20,6 +20,8 @@ double interp(double f, double fc1, double w1, double ss)
     return weight(f, fc1, w1, ss);
 }
 
+static_assert(2 * fmt_max + 5 <= recmax, "a record with two numbers fits a block's spare room");
+
 // " %12.4g  %12.4g \n", formatted in place in the block of wint.out
 static void put_wint(double f, double w)
 {
@@ -151,14 +153,14 @@ void apply_weights()
     // Locals, which the records written below cannot alias.
     const long n = rs.npts;
     const double fmin = rs.fmin, fmax = rs.fmax;
-    int lo = 0;
+    int h = 0;   // the piece between two cuts of the last point
     for (long i = 0; i < n; i++) {
         double f = rs.freq[i];
         // Input is taken to be ascending: nothing past fmax is weighted.
         if (f > fmax)
             break;
         bool centre = false;
-        int j = band(f, centre, lo);
+        int j = band(f, centre, h);
         if (j < 0)
             continue;
         double wint = centre ? rs.wsel[j] : weight(f, rs.fc[j], rs.wsel[j], ss[j]);
