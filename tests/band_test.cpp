@@ -63,6 +63,7 @@ TEST(band, same_as_walking_every_band)
         6.3, 8, 10, 12.5, 16, 20, 25, 31.5, 40, 50, 63, 80, 100, 125, 160,
         200, 250, 315, 400};
     std::memcpy(rs.fc, fc, sizeof fc);
+    band_cuts();
     std::vector<double> fs = edges();
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> lg(-3.0, 3.0);
@@ -72,10 +73,11 @@ TEST(band, same_as_walking_every_band)
     for (int i = 1; i <= 100000; i++)
         fs.push_back(i * 0.004);
     long failed = 0;
+    int lo = 0;   // carried over: the steps keep it, the random values move it
     for (double f : fs) {
         bool want = false, got = false;
         int a = linear(f, want);
-        int b = find_band(f, got);
+        int b = find_band(f, got, lo);
         if ((a != b || (a >= 0 && want != got)) && failed++ < 20)
             ADD_FAILURE() << "f " << f << ": band " << b << (got ? " centre" : "")
                           << ", walking every band gives " << a << (want ? " centre" : "");
