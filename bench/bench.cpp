@@ -1,8 +1,9 @@
 // Benchmarks of the stages on a generated 100000-point spectrum (Wk, units 2,
-// constant bandwidth), and a check of the number formatting against the C
-// library over many values:
+// constant bandwidth), and checks of the number formatting against the C
+// library and of the number scan against strtod over many values:
 //   corvane_bench [benchmark flags]
-//   corvane_bench --fmt-check[=COUNT]   (default 10000000 values)
+//   corvane_bench --fmt-check[=COUNT]    (default 10000000 values)
+//   corvane_bench --scan-check[=COUNT]   (default 10000000 texts)
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "integration/integrate.h"
+#include "scan_cases.h"
 #include "run/fmt.h"
 #include "run/outfile.h"
 #include "run/run_state.h"
@@ -53,10 +55,7 @@ void setup()
     rs.choice = 1;
     const std::string &t = spectrum();
     scan_src s{t.data(), t.data() + t.size(), nullptr};
-    long i = 0;
-    while (i < maxpts && scan_pair(s, rs.freq[i], rs.amp[i]) >= 0)
-        i++;
-    rs.npts = i;
+    rs.npts = scan_pairs(s, rs.freq, rs.amp, maxpts);
     calculate_weights();
     for (int slot : {(int)slot_out, (int)slot_wint}) {
         std::strcpy(rs.filename[slot], "/dev/null");
@@ -70,10 +69,7 @@ void reader(benchmark::State &st)
     const std::string &t = spectrum();
     for (auto _ : st) {
         scan_src s{t.data(), t.data() + t.size(), nullptr};
-        long i = 0;
-        while (i < maxpts && scan_pair(s, rs.freq[i], rs.amp[i]) >= 0)
-            i++;
-        benchmark::DoNotOptimize(i);
+        benchmark::DoNotOptimize(scan_pairs(s, rs.freq, rs.amp, maxpts));
     }
     st.SetItemsProcessed(st.iterations() * maxpts);
     st.SetBytesProcessed(st.iterations() * (long)t.size());
@@ -207,13 +203,51 @@ int fmt_check(long count)
     return mismatches ? 1 : 0;
 }
 
+// ---- the scan check ----
+
+bool same(double a, double b)
+{
+    return std::bit_cast<unsigned long long>(a) == std::bit_cast<unsigned long long>(b);
+}
+
+// Each text first in a window that goes on past it (the quick path), there
+// once more followed by text of bytes above 0x7F, and last in one that ends
+// with it (the digit by digit scan).
+int scan_check(long count)
+{
+    const std::string pad(80, ' ');
+    number_texts gen(42);
+    long failed = 0;
+    for (long i = 0; i < count; i++) {
+        std::string t = gen.next(i);
+        double want = std::strtod(t.c_str(), nullptr);
+        std::string a = t + " 1" + pad, c = t + "\xc3\xa9" + pad, b = "1 " + t;
+        scan_src sa{a.data(), a.data() + a.size(), nullptr}, sb{b.data(), b.data() + b.size(), nullptr};
+        scan_src sc{c.data(), c.data() + c.size(), nullptr};
+        double ax = 0, ay = 0, bx = 0, by = 0, cx = 0, cy = 0;
+        int ra = scan_pair(sa, ax, ay), rb = scan_pair(sb, bx, by), rc = scan_pair(sc, cx, cy);
+        if (ra == 2 && same(ax, want) && sa.e - sa.p == (long)pad.size() && rc == 1 &&
+            same(cx, want) && sc.e - sc.p == (long)pad.size() + 2 && rb == 2 && same(by, want) &&
+            sb.p == sb.e)
+            continue;
+        if (failed++ < 20)
+            std::printf("\"%.80s\": strtod %a, quick scan %d %a, digit by digit %d %a\n", t.c_str(),
+                        want, ra, ax, rb, by);
+    }
+    std::printf("scan check: %ld texts, %ld mismatches\n", count, failed);
+    return failed ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    for (int i = 1; i < argc; i++)
+    for (int i = 1; i < argc; i++) {
         if (std::strncmp(argv[i], "--fmt-check", 11) == 0)
             return fmt_check(argv[i][11] == '=' ? std::atol(argv[i] + 12) : 10000000);
+        if (std::strncmp(argv[i], "--scan-check", 12) == 0)
+            return scan_check(argv[i][12] == '=' ? std::atol(argv[i] + 13) : 10000000);
+    }
     // calculate_weights writes its table files in the working directory
     char dir[] = "/tmp/corvane-bench-XXXXXX";
     if (!mkdtemp(dir) || chdir(dir) != 0)

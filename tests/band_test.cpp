@@ -51,7 +51,8 @@ std::vector<double> edges()
     return fs;
 }
 
-// A zero-filled record with the centres as the tables hold them.
+// A zero-filled record with the centres as the tables hold them, and the
+// band search set up for them.
 void centres()
 {
     std::memset(&rs, 0, sizeof rs);
@@ -61,6 +62,7 @@ void centres()
         6.3, 8, 10, 12.5, 16, 20, 25, 31.5, 40, 50, 63, 80, 100, 125, 160,
         200, 250, 315, 400};
     std::memcpy(rs.fc, fc, sizeof fc);
+    band_cuts();
 }
 
 } // namespace
@@ -77,10 +79,11 @@ TEST(band, same_as_walking_every_band)
     for (int i = 1; i <= 100000; i++)
         fs.push_back(i * 0.004);
     long failed = 0;
+    int lo = 0;   // carried over: the steps keep it, the random values move it
     for (double f : fs) {
         bool want = false, got = false;
         int a = linear(f, want);
-        int b = find_band(f, got);
+        int b = find_band(f, got, lo);
         if ((a != b || (a >= 0 && want != got)) && failed++ < 20)
             ADD_FAILURE() << "f " << f << ": band " << b << (got ? " centre" : "")
                           << ", walking every band gives " << a << (want ? " centre" : "");
@@ -103,7 +106,8 @@ TEST(band, exactly_one_per_cent_above_a_centre)
         double fc = rs.fc[r.j < 0 ? nbands - 1 : r.j];
         ASSERT_EQ((r.f - fc) / fc, 0.01);
         bool centre = true;
-        EXPECT_EQ(find_band(r.f, centre), r.j);
+        int h = 0;
+        EXPECT_EQ(find_band(r.f, centre, h), r.j);
         if (r.j >= 0) {
             EXPECT_FALSE(centre);
         }

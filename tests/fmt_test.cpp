@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -30,17 +31,19 @@ std::string lib(char c, double v, int width, int prec)
     return std::string(b, n);
 }
 
-// Our text; a '#' past it shows a write beyond the returned length.
+// Our text; a '#' changed past the room the caller gives (fmt_max bytes,
+// or width + 8) shows a write beyond it.
 std::string ours(char c, double v, int width, int prec)
 {
-    char b[fmt_max + 1];
+    char b[fmt_max + 64];
     std::memset(b, '#', sizeof b);
     int n = c == 'f' ? fmt_f(b, v, width, prec)
           : c == 'e' ? fmt_e(b, v, width, prec)
                      : fmt_g(b, v, width, prec);
     std::string s(b, n);
-    if (n < fmt_max && b[n] != '#')
-        s += "<wrote past the end>";
+    for (int i = std::max(fmt_max, width + 8); i < (int)sizeof b; i++)
+        if (b[i] != '#')
+            return s + "<wrote past its room>";
     return s;
 }
 
@@ -248,4 +251,14 @@ TEST(fmt, matches_c_library)
         }
     }
     EXPECT_EQ(d.failed, 0) << "mismatches in " << d.checked << " values";
+}
+
+// The decimal exponent estimate: floor(log10(2^b)) for every binary
+// exponent b of a finite double.
+TEST(fmt, log10_table)
+{
+    for (int e = 1; e < 2047; e++) {
+        SCOPED_TRACE(e);
+        EXPECT_EQ(fmt_log10.c[e], (int)std::floor((e - 1023) * std::log10(2.0)));
+    }
 }

@@ -8,10 +8,9 @@
 #include "run/run_state.h"
 #include "run/stop.h"
 
-// Records gather here and go out in blocks, under a thousand writes for
-// a 100000-point run; the streams themselves are unbuffered.
-static char bufs[nslots][1 << 14];
-static std::size_t used[nslots];
+// The streams themselves are unbuffered.
+char bufs[nslots][blocksize + recmax];
+std::size_t used[nslots];
 
 static void fail(int slot)
 {
@@ -48,19 +47,25 @@ bool open_out(int slot)
     return true;
 }
 
+void next_block(int slot, std::size_t m)
+{
+    std::size_t r = used[slot];
+    if (!drain(slot))
+        fail(slot);
+    std::memmove(bufs[slot], bufs[slot] + r, m - r);
+    used[slot] = m - r;
+}
+
 void put(int slot, const char *s, std::size_t n)
 {
-    if (n > sizeof bufs[slot] - used[slot]) {
-        if (!drain(slot))
-            fail(slot);
-        if (n > sizeof bufs[slot]) {
-            if (io_write(s, 1, n, rs.fp[slot]) != n)
-                fail(slot);
-            return;
-        }
+    while (n > 0) {
+        std::size_t k = n < recmax ? n : recmax;
+        char *p = room(slot, k);
+        std::memcpy(p, s, k);
+        commit(slot, p + k);
+        s += k;
+        n -= k;
     }
-    std::memcpy(bufs[slot] + used[slot], s, n);
-    used[slot] += n;
 }
 
 void close_out(int slot)

@@ -15,21 +15,19 @@ void read_input_data()
     if (f)
         std::setvbuf(f, nullptr, _IONBF, 0);
     scan_src s{inbuf, inbuf, f};
-    const double g2 = std::pow(9.81, 2.0);
-    long i = 0;
     // A scan that stores one value or none still counts a point, its entries
     // left at 0; text that stops every scan so runs the count up to maxpts.
-    while (i < maxpts && scan_pair(s, rs.freq[i], rs.amp[i]) >= 0) {
-        if (rs.units == 1)
+    rs.npts = scan_pairs(s, rs.freq, rs.amp, maxpts);
+    if (rs.units == 1) {
+        const double g2 = std::pow(9.81, 2.0);
+        for (long i = 0; i < rs.npts; i++)
             rs.amp[i] *= g2;
-        i++;
     }
-    rs.npts = i;
     // Input left after the last pair taken, and whether reading was stuck on
     // text there: looked at once, at the end, for the line on standard error.
     long long at = -1;
     bool stuck = false;
-    if (i == maxpts && scan_space(s) >= 0) {
+    if (rs.npts == maxpts && scan_space(s) >= 0) {
         at = s.end - (s.e - s.p);
         double x, y;
         stuck = scan_pair(s, x, y) == 0 && s.end - (s.e - s.p) == at;

@@ -24,3 +24,7 @@ int scan_space(scan_src &s);
 // it: -1 when the input ends before the first number starts, else the number
 // of values stored (0, 1 or 2). A value that fails to convert is not stored.
 int scan_pair(scan_src &s, double &x, double &y);
+
+// scan_pair n times at most into x[i] and y[i]: the count of scans, up to
+// the first that meets the end of the input.
+long scan_pairs(scan_src &s, double *x, double *y, long n);
