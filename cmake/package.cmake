@@ -32,7 +32,7 @@ weighting. corvane-plot draws a finished run into a PNG picture with gnuplot.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_CORVANE_STRIP "${CMAKE_STRIP}")
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package-stage.cmake)
-set(stage ${CMAKE_BINARY_DIR}/package)
+set(stage ${CMAKE_BINARY_DIR}/deb)
 
 if(NOT WIN32)
   set(CPACK_GENERATOR DEB)
