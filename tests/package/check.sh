@@ -64,9 +64,9 @@ native()
     fi
 }
 
-# scripted NAME SAMPLE COMMAND...: runs COMMAND in a fresh folder holding
-# SAMPLE, with the answers of run NAME on standard input and no terminal,
-# so the final key wait ends at once. Leaves the folder $tmp/NAME.
+# scripted NAME SAMPLE COMMAND...: runs COMMAND in a fresh folder $tmp/NAME
+# holding a copy of SAMPLE, the array answers on standard input, one to a
+# line, and no terminal, so the final key wait ends at once.
 scripted()
 {
     local name=$1 sample=$2
@@ -99,16 +99,18 @@ compare()
     native <"$r.console" | cmp - "$p.console" || fail "$in: console texts differ"
     [ "$(cd "$r" && ls)" = "$(cd "$p" && ls)" ] ||
         fail "$in: other files: $(cd "$r" && ls) / $(cd "$p" && ls)"
+    cmp "$sample" "$p/$in" || fail "$in: the input was changed"
     local f
     for f in "$r"/*; do
         f=$(basename "$f")
-        [ "$f" = "$in" ] && continue
-        native <"$r/$f" | cmp - "$p/$f" || fail "$in: $f differs"
+        if [ "$f" != "$in" ]; then
+            native <"$r/$f" | cmp - "$p/$f" || fail "$in: $f differs"
+        fi
     done
     echo "package check: $in: $(grep -c "[0-9]" "$p/$out") records; console and all $(ls "$p" | wc -l) files alike"
 }
 
-# The package's files with their modes, one to a line.
+# expect_list LINE...: standard input must be these lines.
 expect_list()
 {
     diff -u <(printf '%s\n' "$@") - || fail "the package holds other files (- expected, + found)"
@@ -177,6 +179,8 @@ check_deb()
         local warn
         warn=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
         [ -z "$warn" ] || fail "man $m: $warn"
+        warn=$(zcat "$page" | groff -ww -z -man 2>&1)
+        [ -z "$warn" ] || fail "groff on $m: $warn"
         if command -v mandoc >/dev/null; then
             mandoc -T lint -W style "$src/docs/$m.1" || fail "mandoc on $m.1"
         fi
