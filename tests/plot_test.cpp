@@ -170,6 +170,22 @@ TEST(plot, installs_under_prefix)
         EXPECT_EQ(access((prefix / f).c_str(), X_OK), 0);
     }
     EXPECT_TRUE(exists(prefix / "share/corvane/corvane-plot.gp"));
+    // The manual pages and documents as they stand in the source.
+    struct { const char *installed, *source; } docs[] = {
+        {"share/man/man1/corvane.1", "docs/corvane.1"},
+        {"share/man/man1/corvane-plot.1", "docs/corvane-plot.1"},
+        {"share/doc/corvane/README.md", "README.md"},
+        {"share/doc/corvane/LICENSE", "LICENSE"},
+        {"share/doc/corvane/examples/seat-z.psd", "examples/seat-z.psd"},
+        {"share/doc/corvane/examples/floor-cb.psd", "examples/floor-cb.psd"},
+    };
+    for (auto &d : docs) {
+        SCOPED_TRACE(d.installed);
+        ASSERT_TRUE(exists(prefix / d.installed));
+        EXPECT_EQ(slurp(prefix / d.installed), slurp(std::string(TESTS_DIR) + "/../" + d.source));
+    }
+    // The Debian package's own files come with the package only.
+    EXPECT_FALSE(exists(prefix / "share/doc/corvane/copyright"));
 
     if (!have_gnuplot())
         GTEST_SKIP() << "gnuplot is not installed";

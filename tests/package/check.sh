@@ -1,0 +1,280 @@
+#!/usr/bin/env bash
+# check.sh BUILD CORVANE: checks the package that `cmake --build BUILD --target
+# package` made, as a user gets it. The package's own program must complete
+# scripted runs on the package's own sample spectra exactly as CORVANE, the
+# Linux program of the same source, does: the same exit status, console text
+# and files, byte for byte.
+#   Linux build:   corvane_<version>_amd64.deb: lintian, the file list, the
+#                  manual pages, the documents, the runs, the plot helper.
+#   Windows build: corvane-<version>-win32.zip or -win64.zip: the file list,
+#                  the texts in CR LF, the runs under Wine in a fresh prefix
+#                  in BUILD, allowing only CR LF and three-digit exponents.
+set -euo pipefail
+
+[ $# -eq 2 ] || { echo "usage: $0 BUILD CORVANE" >&2; exit 2; }
+build=$(cd "$1" && pwd)
+ref=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+src=$(cd "$(dirname "$0")/../.." && pwd)
+
+fail()
+{
+    echo "package check: $*" >&2
+    exit 1
+}
+
+# A variable of the build's CPack configuration.
+cpack_var()
+{
+    sed -n "s/^set($1 \"\(.*\)\")\$/\1/p" "$build/CPackConfig.cmake"
+}
+
+version=$(cpack_var CPACK_PACKAGE_VERSION)
+generator=$(cpack_var CPACK_GENERATOR)
+[ -n "$version" ] || fail "no package version in $build/CPackConfig.cmake"
+
+tmp=$(mktemp -d)
+wineprefix=
+cleanup()
+{
+    # The prefix takes a gigabyte and more; a fresh one is made each time.
+    if [ -n "$wineprefix" ]; then
+        WINEPREFIX=$wineprefix wineserver -k >/dev/null 2>&1 || true
+        WINEPREFIX=$wineprefix wineserver -w >/dev/null 2>&1 || true
+        rm -rf "$wineprefix"
+    fi
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# The sample runs: spectrum, then the four answers.
+runs=(
+    "seat-z.psd seat-z.psd 1 1 seat-z-weighted.psd"
+    "floor-cb.psd floor-cb.psd 2 2 floor-cb-weighted.psd"
+)
+
+# The bytes a file of the Linux run holds on the platform under test: for
+# Windows, CR LF line ends and exponents of three digits, the extra digit
+# taking one blank of the number's field.
+native()
+{
+    if [ "$generator" = ZIP ]; then
+        perl -pe 's/ ([-+]?[0-9][0-9.]*e[-+])([0-9][0-9])(?![0-9])/${1}0$2/g; s/\n\z/\r\n/'
+    else
+        cat
+    fi
+}
+
+# scripted NAME SAMPLE COMMAND...: runs COMMAND in a fresh folder $tmp/NAME
+# holding a copy of SAMPLE, the array answers on standard input, one to a
+# line, and no terminal, so the final key wait ends at once.
+scripted()
+{
+    local name=$1 sample=$2
+    shift 2
+    local d=$tmp/$name
+    mkdir "$d"
+    cp "$sample" "$d/"
+    local status=0
+    (cd "$d" && printf '%s\n' "${answers[@]}" |
+        timeout 300 setsid -w "$@" >"$tmp/$name.console" 2>"$tmp/$name.err") || status=$?
+    echo "$status" >"$tmp/$name.status"
+}
+
+# compare SAMPLE COMMAND...: the same run of the reference program and of
+# COMMAND, then every result compared.
+compare()
+{
+    local sample=$1
+    shift
+    local in=$(basename "$sample") out=${answers[3]}
+    scripted "ref-$out" "$sample" "$ref"
+    scripted "pkg-$out" "$sample" "$@"
+    local r=$tmp/ref-$out p=$tmp/pkg-$out
+    [ "$(cat "$r.status")" = 0 ] || fail "the reference run of $in ended in status $(cat "$r.status")"
+    grep -q "corvane - version $version," "$r.console" ||
+        fail "the program's banner does not say version $version"
+    [ "$(cat "$p.status")" = 0 ] ||
+        fail "$in: the packaged program ended in status $(cat "$p.status"): $(cat "$p.err")"
+    grep -q "Calculation complete." "$p.console" || fail "$in: no \"Calculation complete.\""
+    native <"$r.console" | cmp - "$p.console" || fail "$in: console texts differ"
+    [ "$(cd "$r" && ls)" = "$(cd "$p" && ls)" ] ||
+        fail "$in: other files: $(cd "$r" && ls) / $(cd "$p" && ls)"
+    cmp "$sample" "$p/$in" || fail "$in: the input was changed"
+    local f
+    for f in "$r"/*; do
+        f=$(basename "$f")
+        if [ "$f" != "$in" ]; then
+            native <"$r/$f" | cmp - "$p/$f" || fail "$in: $f differs"
+        fi
+    done
+    echo "package check: $in: $(grep -c "[0-9]" "$p/$out") records; console and all $(ls "$p" | wc -l) files alike"
+}
+
+# expect_list LINE...: standard input must be these lines.
+expect_list()
+{
+    diff -u <(printf '%s\n' "$@") - || fail "the package holds other files (- expected, + found)"
+}
+
+check_deb()
+{
+    local arch=amd64
+    local deb=$build/corvane_${version}_$arch.deb
+    [ -f "$deb" ] || fail "no $deb"
+
+    lintian --fail-on error,warning --display-level '>=info' "$deb" ||
+        fail "lintian reports on $deb"
+
+    [ "$(dpkg-deb -f "$deb" Package Version Architecture)" = \
+      "$(printf 'Package: corvane\nVersion: %s\nArchitecture: %s' "$version" "$arch")" ] ||
+        fail "control fields: $(dpkg-deb -f "$deb" Package Version Architecture)"
+    [ "$(dpkg-deb -f "$deb" Recommends)" = "gnuplot-nox | gnuplot" ] || fail "gnuplot must be recommended"
+    [ -z "$(dpkg-deb -f "$deb" Depends Pre-Depends)" ] || fail "the static program depends on nothing"
+
+    dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' | expect_list \
+        "drwxr-xr-x root/root ./usr/" \
+        "drwxr-xr-x root/root ./usr/bin/" \
+        "-rwxr-xr-x root/root ./usr/bin/corvane" \
+        "-rwxr-xr-x root/root ./usr/bin/corvane-plot" \
+        "drwxr-xr-x root/root ./usr/share/" \
+        "drwxr-xr-x root/root ./usr/share/corvane/" \
+        "-rw-r--r-- root/root ./usr/share/corvane/corvane-plot.gp" \
+        "drwxr-xr-x root/root ./usr/share/doc/" \
+        "drwxr-xr-x root/root ./usr/share/doc/corvane/" \
+        "-rw-r--r-- root/root ./usr/share/doc/corvane/README.md.gz" \
+        "-rw-r--r-- root/root ./usr/share/doc/corvane/changelog.gz" \
+        "-rw-r--r-- root/root ./usr/share/doc/corvane/copyright" \
+        "drwxr-xr-x root/root ./usr/share/doc/corvane/examples/" \
+        "-rw-r--r-- root/root ./usr/share/doc/corvane/examples/floor-cb.psd" \
+        "-rw-r--r-- root/root ./usr/share/doc/corvane/examples/seat-z.psd" \
+        "drwxr-xr-x root/root ./usr/share/lintian/" \
+        "drwxr-xr-x root/root ./usr/share/lintian/overrides/" \
+        "-rw-r--r-- root/root ./usr/share/lintian/overrides/corvane" \
+        "drwxr-xr-x root/root ./usr/share/man/" \
+        "drwxr-xr-x root/root ./usr/share/man/man1/" \
+        "-rw-r--r-- root/root ./usr/share/man/man1/corvane-plot.1.gz" \
+        "-rw-r--r-- root/root ./usr/share/man/man1/corvane.1.gz"
+
+    local root=$tmp/root
+    dpkg-deb -x "$deb" "$root"
+    local doc=$root/usr/share/doc/corvane
+
+    zcat "$doc/README.md.gz" | cmp - "$src/README.md" || fail "README.md.gz is not the README"
+    for f in seat-z.psd floor-cb.psd; do
+        cmp "$doc/examples/$f" "$src/examples/$f" || fail "examples/$f is not the sample"
+    done
+    # The license paragraph of the copyright file is LICENSE's text.
+    awk 'p { print } /^License: Expat$/ { p = ++n == 2 }' "$doc/copyright" | sed 's/^ \.$//; s/^ //' |
+        cmp - <(sed -n '/^Permission/,$p' "$src/LICENSE") || fail "copyright does not hold the license"
+    grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$src/LICENSE")" "$doc/copyright" ||
+        fail "copyright does not name the holder of LICENSE"
+    zcat "$doc/changelog.gz" | head -n 1 | grep -qx "corvane ($version) unstable; urgency=medium" ||
+        fail "changelog.gz does not start with version $version"
+
+    for m in corvane corvane-plot; do
+        local page=$root/usr/share/man/man1/$m.1.gz
+        zcat "$page" | cmp - "$src/docs/$m.1" || fail "$m.1.gz is not docs/$m.1"
+        zcat "$page" | head -n 1 | grep -q " \"corvane $version\" " ||
+            fail "$m(1) is not marked as corvane $version"
+        local warn
+        warn=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+        [ -z "$warn" ] || fail "man $m: $warn"
+        warn=$(zcat "$page" | groff -ww -z -man 2>&1)
+        [ -z "$warn" ] || fail "groff on $m: $warn"
+        if command -v mandoc >/dev/null; then
+            mandoc -T lint -W style "$src/docs/$m.1" || fail "mandoc on $m.1"
+        fi
+    done
+
+    local r w
+    for r in "${runs[@]}"; do
+        read -r -a w <<<"$r"
+        answers=("${w[@]:1}")
+        compare "$doc/examples/${w[0]}" "$root/usr/bin/corvane"
+    done
+
+    # The levels that corvane(1) shows in its example are the run's.
+    local text
+    text=$(MANWIDTH=200 man -E UTF-8 -l "$root/usr/share/man/man1/corvane.1.gz" 2>/dev/null)
+    grep -E 'Level =|GRMS' "$tmp/pkg-seat-z-weighted.psd.console" | sed 's/ *$//' |
+        while IFS= read -r line; do
+            grep -qF -- "$line" <<<"$text" || fail "corvane(1) does not show the line: $line"
+        done
+
+    # The plot helper finds its script in the unpacked tree as once installed.
+    if command -v gnuplot >/dev/null; then
+        (cd "$tmp/pkg-seat-z-weighted.psd" &&
+            "$root/usr/bin/corvane-plot" seat-z.psd 1 seat-z-weighted.psd wk "$tmp/seat-z.png") ||
+            fail "corvane-plot failed"
+        [ "$(head -c 4 "$tmp/seat-z.png" | od -An -tx1 | tr -d ' ')" = 89504e47 ] ||
+            fail "corvane-plot wrote no PNG"
+        echo "package check: corvane-plot drew seat-z.png"
+    fi
+}
+
+# The machine field of a PE file's header: 014c i386, 8664 x86-64.
+pe_machine()
+{
+    local pe
+    pe=$(od -An -tu4 -j 60 -N 4 "$1" | tr -d ' ')
+    od -An -tx2 -j $((pe + 4)) -N 2 "$1" | tr -d ' '
+}
+
+check_zip()
+{
+    local sys
+    sys=$(cpack_var CPACK_SYSTEM_NAME)
+    local name=corvane-$version-$sys
+    local zip=$build/$name.zip
+    [ -f "$zip" ] || fail "no $zip"
+    local machine arch loader
+    case $sys in
+    win32) machine=014c arch=win32 loader=wine ;;
+    win64) machine=8664 arch=win64 loader=wine64 ;;
+    *) fail "no Windows build: $sys" ;;
+    esac
+
+    cmake -E tar tf "$zip" | sort | expect_list \
+        "$name/LICENSE.txt" "$name/README.txt" "$name/START.txt" "$name/corvane.exe" \
+        "$name/examples/" "$name/examples/floor-cb.psd" "$name/examples/seat-z.psd"
+    (cd "$tmp" && cmake -E tar xf "$zip")
+    local dir=$tmp/$name
+
+    [ "$(pe_machine "$dir/corvane.exe")" = $machine ] || fail "corvane.exe is not for $sys"
+
+    # Texts with CR LF at every line end, else as in the source.
+    local pair
+    for pair in README.txt:README.md LICENSE.txt:LICENSE START.txt:docs/start-windows.txt \
+                examples/seat-z.psd:examples/seat-z.psd examples/floor-cb.psd:examples/floor-cb.psd; do
+        local f=${pair%%:*} s=${pair#*:}
+        perl -ne 'exit 1 unless /\r\n\z/' "$dir/$f" || fail "$f: a line end without CR LF"
+        sed "s/@folder@/$name/g" "$src/$s" | perl -pe 's/\n\z/\r\n/' | cmp - "$dir/$f" ||
+            fail "$f is not $s"
+    done
+
+    # A fresh prefix of the zip's own architecture.
+    if [ -x "/usr/lib/wine/$loader" ]; then
+        loader=/usr/lib/wine/$loader
+    fi
+    command -v "$loader" >/dev/null || fail "no Wine loader $loader"
+    export WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEPREFIX=$build/wine-package
+    rm -rf "$WINEPREFIX"
+    wineprefix=$WINEPREFIX
+    timeout 600 "$loader" wineboot --init >"$tmp/wineboot.log" 2>&1 ||
+        { cat "$tmp/wineboot.log" >&2; fail "wineboot failed in a fresh $arch prefix"; }
+
+    local r w
+    for r in "${runs[@]}"; do
+        read -r -a w <<<"$r"
+        answers=("${w[@]:1}")
+        compare "$dir/examples/${w[0]}" "$loader" "$dir/corvane.exe"
+    done
+}
+
+case $generator in
+DEB) check_deb ;;
+ZIP) check_zip ;;
+*) fail "no package of kind '$generator'" ;;
+esac
+echo "package check: $generator package of corvane $version passed"
