@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,7 +70,8 @@ static std::string lf(const std::string &s)
     return t;
 }
 
-run_result run(const std::string &dir, const std::string &answers)
+run_result launch(const std::vector<std::string> &argv, const std::string &dir,
+                  const std::string &answers, const std::vector<std::string> &env)
 {
     std::string in = dir + "/.answers", out = dir + "/.console", err = dir + "/.errors";
     spit(in, answers);
@@ -84,25 +86,36 @@ run_result run(const std::string &dir, const std::string &answers)
         dup2(i, 0);
         dup2(o, 1);
         dup2(e, 2);
-        if (const char *exe = std::getenv("CORVANE_WIN")) {
-            const char *wine = std::getenv("WINELOADER");
-            wine = wine ? wine : "wine";
-            execlp(wine, wine, exe, (char *)nullptr);
-        } else {
-            execl(CORVANE_EXE, "corvane", (char *)nullptr);
-        }
+        for (const std::string &v : env)
+            putenv(strdup(v.c_str()));
+        std::vector<char *> args;
+        for (const std::string &a : argv)
+            args.push_back(strdup(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
         _exit(127);
     }
     int st = 0;
     waitpid(pid, &st, 0);
     run_result r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(out), slurp(err)};
+    unlink(in.c_str());
+    unlink(out.c_str());
+    unlink(err.c_str());
+    return r;
+}
+
+run_result run(const std::string &dir, const std::string &answers)
+{
+    std::vector<std::string> argv{CORVANE_EXE};
+    if (const char *exe = std::getenv("CORVANE_WIN")) {
+        const char *wine = std::getenv("WINELOADER");
+        argv = {wine ? wine : "wine", exe};
+    }
+    run_result r = launch(argv, dir, answers);
     if (windows()) {
         r.out = lf(r.out);
         r.err = lf(r.err);
     }
-    unlink(in.c_str());
-    unlink(out.c_str());
-    unlink(err.c_str());
     return r;
 }
 

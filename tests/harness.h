@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct run_result {
     int status;        // exit status, or -1 when it did not exit normally
@@ -27,6 +28,12 @@ struct tmpdir {
 // error too). The tests built for Windows have no whole runs: this fails
 // the test there.
 run_result run(const std::string &dir, const std::string &answers);
+
+// Runs the program argv (its path or name first) in dir as run() does, with
+// settings of the form NAME=value added to its environment; what it printed
+// comes back as it is. POSIX only.
+run_result launch(const std::vector<std::string> &argv, const std::string &dir,
+                  const std::string &answers, const std::vector<std::string> &env = {});
 
 // True when a Windows build is under test: corvane.exe under Wine, or the
 // tests themselves built for Windows.

@@ -171,45 +171,6 @@ TEST(reliability, standard_output_full)
     EXPECT_EQ(slurp(d / "wint.out"), slurp(ok / "wint.out"));
 }
 
-// A run of exe in dir, as run() makes it, with settings added to its
-// environment; standard output and error come back apart.
-struct outcome {
-    int status;   // exit status, or -1 when it did not exit
-    int sig;      // the signal it died of, or 0
-    std::string out, err;
-};
-
-static outcome launch(const char *exe, const std::string &dir, const std::string &answers,
-                      std::vector<std::string> env = {})
-{
-    std::string in = dir + "/.answers", out = dir + "/.console", err = dir + "/.errors";
-    spit(in, answers);
-    pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        int i = open(in.c_str(), O_RDONLY);
-        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (i < 0 || o < 0 || e < 0 || chdir(dir.c_str()) != 0)
-            _exit(127);
-        dup2(i, 0);
-        dup2(o, 1);
-        dup2(e, 2);
-        for (std::string &v : env)
-            putenv(v.data());
-        execl(exe, "corvane", (char *)nullptr);
-        _exit(127);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    outcome r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, WIFSIGNALED(st) ? WTERMSIG(st) : 0, slurp(out),
-              slurp(err)};
-    unlink(in.c_str());
-    unlink(out.c_str());
-    unlink(err.c_str());
-    return r;
-}
-
 // Every open, read, write, flush and close of a whole run fails in turn, the
 // k-th in the k-th run, until a run has no k-th call. Each such run ends with
 // status 1 and the message naming the file the failed call was on, right
@@ -228,7 +189,7 @@ TEST(reliability, every_file_call_fails_in_turn)
         SCOPED_TRACE(row.what);
         tmpdir g;
         spit(g / "in.psd", row.psd);
-        outcome good = launch(CORVANE_FAULTY, g.path, answers);
+        run_result good = launch({CORVANE_FAULTY}, g.path, answers);
         ASSERT_EQ(good.status, row.status);
         // With no call failing it is corvane itself.
         run_result plain = run(g.path, answers);
@@ -240,7 +201,7 @@ TEST(reliability, every_file_call_fails_in_turn)
             ASSERT_LT(k, 500) << "the run never gets past its calls";
             tmpdir d;
             spit(d / "in.psd", row.psd);
-            outcome r = launch(CORVANE_FAULTY, d.path, answers,
+            run_result r = launch({CORVANE_FAULTY}, d.path, answers,
                                {"CORVANE_FAIL=" + std::to_string(k), "CORVANE_FAIL_LOG=" + (d / ".failed")});
             std::string call = slurp(d / ".failed");
             if (call.empty()) {   // past the last call: the run as it is without failures

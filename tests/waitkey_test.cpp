@@ -77,6 +77,25 @@ static int finish(pid_t pid, int ms)
     return st;
 }
 
+// corvane started in dir on a new pseudo-terminal whose master side goes to
+// m, every signal at its default and none blocked: the test runner may ignore
+// or block signals, the run must not.
+static pid_t start_on_pty(const std::string &dir, int &m)
+{
+    pid_t pid = forkpty(&m, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        for (int s : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGTSTP, SIGCONT})
+            signal(s, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (chdir(dir.c_str()) == 0)
+            execl(CORVANE_EXE, "corvane", (char *)nullptr);
+        _exit(127);
+    }
+    return pid;
+}
+
 static bool same_modes(const termios &a, const termios &b)
 {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag
@@ -109,19 +128,8 @@ TEST(waitkey, ends_on_one_key_and_restores_the_terminal)
         spit(d / "in.psd", spectrum);
 
         int m = -1;
-        pid_t pid = forkpty(&m, nullptr, nullptr, nullptr);
+        pid_t pid = start_on_pty(d.path, m);
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            // The test runner may ignore or block signals; the run must not.
-            for (int s : {SIGINT, SIGHUP, SIGTERM, SIGQUIT})
-                signal(s, SIG_DFL);
-            sigset_t none;
-            sigemptyset(&none);
-            sigprocmask(SIG_SETMASK, &none, nullptr);
-            if (chdir(d.path.c_str()) == 0)
-                execl(CORVANE_EXE, "corvane", (char *)nullptr);
-            _exit(127);
-        }
         // Held open here so the terminal and its modes outlive the run.
         int s = open(ptsname(m), O_RDWR | O_NOCTTY);
         ASSERT_GE(s, 0);
@@ -184,18 +192,8 @@ TEST(waitkey, ctrl_z_without_a_shell_keeps_waiting)
     tmpdir d;
     spit(d / "in.psd", spectrum);
     int m = -1;
-    pid_t pid = forkpty(&m, nullptr, nullptr, nullptr);
+    pid_t pid = start_on_pty(d.path, m);
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        for (int s : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGTSTP, SIGCONT})
-            signal(s, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        if (chdir(d.path.c_str()) == 0)
-            execl(CORVANE_EXE, "corvane", (char *)nullptr);
-        _exit(127);
-    }
     int s = open(ptsname(m), O_RDWR | O_NOCTTY);
     ASSERT_GE(s, 0);
     termios before, now;
