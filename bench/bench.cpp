@@ -21,13 +21,18 @@
 
 #include "integration/integrate.h"
 #include "scan_cases.h"
-#include "run/fmt.h"
-#include "run/outfile.h"
-#include "run/run_state.h"
+#include "base/fmt.h"
+#include "base/outfile.h"
+#include "base/run_state.h"
 #include "spectrum/reader.h"
 #include "spectrum/scan.h"
 #include "weighting/apply.h"
+#include "weighting/calculate.h"
 #include "weighting/tables.h"
+
+#include "base/say.h"
+
+const char progname[] = "corvane";
 
 namespace {
 
@@ -59,7 +64,7 @@ void setup()
     calculate_weights();
     for (int slot : {(int)slot_out, (int)slot_wint}) {
         std::strcpy(rs.filename[slot], "/dev/null");
-        if (!open_out(slot))
+        if (open_out(slot) != opened)
             std::abort();
     }
 }

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "run/run_state.h"
-#include "weighting/apply.h"
+#include "base/run_state.h"
+#include "weighting/band.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "harness.h"
-#include "run/run_state.h"
+#include "base/run_state.h"
 #include "texts.h"
 
 static const std::string amp = "\n input amplitude error \n", freq = "\n input frequency error \n";
@@ -25,6 +25,9 @@ static std::string says(const std::string &line)
 TEST(explain, stops_in_the_input_stage)
 {
     const std::string text = "reading stopped at text that is not a number: ";
+    std::string twenty;
+    for (int k = 1; k <= 20; k++)
+        twenty += std::to_string(k) + (k == 5 ? "\n" : " 1e-3\n");
     struct { const char *what; std::string psd; long n; std::string error, err; } rows[] = {
         // text stops the reading; the points counted after it have no line of their own
         {"header line", "freq amp\n10 1\n100 1\n", maxpts, amp, says("1: " + text + "\"freq amp\"")},
@@ -45,6 +48,13 @@ TEST(explain, stops_in_the_input_stage)
         // a fault before the text is the one explained
         {"zero amplitude before a trailing word", "10 0\n20 1\nend\n", maxpts, amp,
          says("1: amplitude below 1e-60: \"10 0\"")},
+        // pairs read out of step name the line where they went so, not the point
+        {"a frequency alone on line 5 of 20", twenty, 20, amp,
+         says("5: the line holds one number; pairs are read across lines from here on: \"5\"")},
+        {"three numbers on a line", "10 1 5\n20 0\n", 3, amp,
+         says("1: the line holds three numbers; pairs are read across lines from here on: \"10 1 5\"")},
+        // one number a line is a layout of its own: the point's line is named
+        {"one number a line", "10\n1\n20\n0\n", 2, amp, says("3: amplitude below 1e-60: \"20\"")},
     };
     for (auto &r : rows) {
         SCOPED_TRACE(r.what);
@@ -68,9 +78,10 @@ TEST(explain, weighted_amplitude)
     EXPECT_EQ(r.err, says("1: weighted amplitude below 1e-60: \"0.05 1e-55\""));
 }
 
-// Levels that are no number, and input left unread: the run completes, and
-// its console is that of the same run without the fault's cause where there
-// is one. A clean spectrum, up to the most points taken, says nothing.
+// Runs that complete but are not sound end with status 2 and say why: levels
+// that are no number, nothing integrated, input left unread. Their console
+// is that of the same run without the fault's cause where there is one. A
+// clean spectrum, up to the most points taken, says nothing.
 TEST(explain, runs_that_complete)
 {
     auto pairs = [](long n) {
@@ -81,28 +92,48 @@ TEST(explain, runs_that_complete)
     };
     const std::string most = pairs(maxpts);
     const std::string left = "100001: only the first 100000 pairs are read, the rest is left out: ";
-    struct { const char *what; std::string psd, same, err; } rows[] = {
-        {"clean", "10 1\n100 1\n", "", ""},
-        {"most points taken", most, "", ""},
-        {"one pair more", most + "100.001 1e-3 7 8\n", most, says(left + "\"100.001 1e-3 7 8\"")},
-        {"a word after the most", most + "end\n", most, says(left + "\"end\"")},
-        {"repeated line", "10 1\n20 1\r\n20 1\r\n30 1\n", "", says("3: frequency does not rise above the one before: \"20 1\"")},
-        {"descending", "100 1\n10 1\n", "", says("2: frequency does not rise above the one before: \"10 1\"")},
-        {"too large", "10 1\n20 1e999\n", "", says("2: amplitude too large: \"20 1e999\"")},
+    const std::string none = "corvane: in.psd: holds no pair of numbers: there is nothing to integrate\n";
+    // lines 5 and 15 hold a frequency alone: pairs are read out of step between
+    std::string realigned;
+    for (int k = 1; k <= 20; k++)
+        realigned += std::to_string(k) + (k == 5 || k == 15 ? "\n" : " 1e-3\n");
+    struct { const char *what; std::string psd, answers, same, err; } rows[] = {
+        {"clean", "10 1\n100 1\n", "2 1", "", ""},
+        {"a step: one frequency, two amplitudes", "10 1\n20 1\n20 2\n30 2\n", "2 1", "", ""},
+        {"most points taken", most, "2 1", "", ""},
+        {"one pair more", most + "100.001 1e-3 7 8\n", "2 1", most, says(left + "\"100.001 1e-3 7 8\"")},
+        {"a word after the most", most + "end\n", "2 1", most, says(left + "\"end\"")},
+        {"repeated line", "10 1\n20 1\r\n20 1\r\n30 1\n", "2 1", "",
+         says("3: frequency does not rise above the one before: \"20 1\"")},
+        {"descending", "100 1\n10 1\n", "2 1", "", says("2: frequency does not rise above the one before: \"10 1\"")},
+        {"descending at the end, level a number", "1 1e-3\n2 1e-3\n500 1e-3\n450 1e-3\n", "2 1", "",
+         says("4: frequency does not rise above the one before: \"450 1e-3\"")},
+        {"too large", "10 1\n20 1e999\n", "2 1", "", says("2: amplitude too large: \"20 1e999\"")},
+        {"pairs realigned after two lines of one number", realigned, "2 1", "",
+         says("5: the line holds one number; pairs are read across lines from here on: \"5\"")},
+        {"empty file", "", "2 1", "", none},
+        {"only blanks", " \r\n\t\n", "2 1", "", none},
+        {"one point", "\n10 1\n", "2 1", "", says("2: the only point: a level needs two: \"10 1\"")},
+        {"no point in the pass band", "10 1\n100 1\n", "2 3", "",
+         "corvane: in.psd: no point lies in the pass band of Wf, 0.02 to 3.15 Hz: the weighted PSD is empty\n"},
+        {"one point in the pass band", "0.05 1\n0.08 1\n0.1 1\n", "2 1", "",
+         "corvane: in.psd: only one point lies in the pass band of Wk, 0.1 to 400 Hz: "
+         "the weighted level integrates nothing\n"},
     };
     for (auto &r : rows) {
         SCOPED_TRACE(r.what);
         tmpdir d;
         spit(d / "in.psd", r.psd);
-        run_result res = run(d.path, "in.psd 2 1 out.psd\n");
-        EXPECT_EQ(res.status, 0);
+        std::string answers = "in.psd " + r.answers + " out.psd\n";
+        run_result res = run(d.path, answers);
+        EXPECT_EQ(res.status, r.err.empty() ? 0 : 2);
         EXPECT_EQ(res.err, r.err);
         std::size_t tail = res.out.size() - report("out.psd").size();
         EXPECT_EQ(res.out.substr(tail), report("out.psd"));
         if (!r.same.empty()) {
             tmpdir e;
             spit(e / "in.psd", r.same);
-            EXPECT_EQ(res.out, run(e.path, "in.psd 2 1 out.psd\n").out);
+            EXPECT_EQ(res.out, run(e.path, answers).out);
             EXPECT_EQ(slurp(d / "out.psd"), slurp(e / "out.psd"));
         }
     }

@@ -11,9 +11,11 @@
 #include <string>
 
 #include "harness.h"
-#include "run/outfile.h"
-#include "run/run_state.h"
+#include "base/outfile.h"
+#include "base/run_state.h"
 #include "weighting/factor.h"
+#include "weighting/calculate.h"
+#include "weighting/select.h"
 #include "weighting/tables.h"
 
 namespace {

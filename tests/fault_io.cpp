@@ -1,11 +1,12 @@
 // The program's file calls with one of them failing, for corvane_faulty.
 // CORVANE_FAIL=k fails the k-th call (opens, reads, writes, flushes and
 // closes counted together from 1), and CORVANE_FAIL_LOG names a file that then
-// gets which call failed on which file ("write wk.out"). A read or write
+// gets which call failed on which file ("write wk.out"); a file opened the
+// n-th time, n from 2, is named with "#n" ("read in.psd#2"). A read or write
 // fails for real, its stream's descriptor swapped for a folder or the full
 // device, so the stream's own error flag is set as the system would set it;
 // the stream stays broken, as on a failing disk.
-#include "run/io.h"
+#include "base/io.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +18,22 @@
 
 static FILE *files[32];       // streams opened so far, with their names
 static char names[32][4096];
+static char opened[32][4096]; // names opened so far, and how often
+static int times[32];
+
+// The name with the count of its opens so far: "in.psd", then "in.psd#2".
+static void tagged(const char *name, char *out, std::size_t n)
+{
+    int i = 0;
+    while (i < 31 && opened[i][0] && std::strcmp(opened[i], name) != 0)
+        i++;
+    if (!opened[i][0])
+        std::snprintf(opened[i], sizeof opened[i], "%s", name);
+    if (++times[i] == 1)
+        std::snprintf(out, n, "%s", name);
+    else
+        std::snprintf(out, n, "%s#%d", name, times[i]);
+}
 
 static bool due()
 {
@@ -58,8 +75,10 @@ static void swap(FILE *f, const char *dev, int flags)
 
 FILE *io_open(const char *name, const char *mode)
 {
+    char t[4096];
+    tagged(name, t, sizeof t);
     if (due()) {
-        note("open", name);
+        note("open", t);
         errno = EACCES;
         return nullptr;
     }
@@ -69,7 +88,7 @@ FILE *io_open(const char *name, const char *mode)
         while (i < 31 && files[i] && files[i] != f)
             i++;
         files[i] = f;
-        std::snprintf(names[i], sizeof names[i], "%s", name);
+        std::snprintf(names[i], sizeof names[i], "%s", t);
     }
     return f;
 }

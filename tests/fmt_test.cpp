@@ -1,4 +1,4 @@
-#include "run/fmt.h"
+#include "base/fmt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,10 @@
 #include "harness.h"
 
+// The program name the library's lines on standard error begin with.
+#include "base/say.h"
+
+const char progname[] = "corvane";
+
 #include <gtest/gtest.h>
 
 #include <cctype>

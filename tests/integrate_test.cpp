@@ -47,24 +47,26 @@ TEST(levels, printed)
 {
     // a level that is no number, as each C library spells it
     const char *nonum = windows() ? "      -1.#IO" : "        -nan";
-    struct { const char *psd, *answers, *in, *g, *out; long n; } rows[] = {
-        {"", "2 1", "           0", "           0", "           0", 0},
-        {"10 1\n", "2 1", "           0", "           0", "           0", 1},
-        {"10 1\n100 1\n", "2 1", "       9.487", "      0.9671", "       2.866", 2},
-        {"10 0.01\n100 0.01\n", "1 1", "       9.307", "      0.9487", "       2.811", 2},
-        {"10 1\n100 0.1\n", "2 4", "       4.799", "      0.4891", "       1.623", 2},
+    // Levels of nothing integrated, or not a number, complete the run with
+    // status 2: they are printed all the same.
+    struct { const char *psd, *answers, *in, *g, *out; long n; int status; } rows[] = {
+        {"", "2 1", "           0", "           0", "           0", 0, 2},
+        {"10 1\n", "2 1", "           0", "           0", "           0", 1, 2},
+        {"10 1\n100 1\n", "2 1", "       9.487", "      0.9671", "       2.866", 2, 0},
+        {"10 0.01\n100 0.01\n", "1 1", "       9.307", "      0.9487", "       2.811", 2, 0},
+        {"10 1\n100 0.1\n", "2 4", "       4.799", "      0.4891", "       1.623", 2, 0},
         // segments straddling the pass band edges add nothing to the weighted level
-        {"2 1\n3.15 1\n10 1\n", "2 3", "       2.828", "      0.2883", "   0.0008117", 3},
+        {"2 1\n3.15 1\n10 1\n", "2 3", "       2.828", "      0.2883", "   0.0008117", 3, 0},
         // a repeated line and a descending spectrum print a level that is no number
-        {"10 1\n10 1\n", "2 1", nonum, nonum, nonum, 2},
-        {"100 1\n10 1\n", "2 1", nonum, nonum, nonum, 2},
+        {"10 1\n10 1\n", "2 1", nonum, nonum, nonum, 2, 2},
+        {"100 1\n10 1\n", "2 1", nonum, nonum, nonum, 2, 2},
     };
     for (auto &r : rows) {
         SCOPED_TRACE(r.psd);
         tmpdir d;
         spit(d / "in.psd", r.psd);
         run_result res = run(d.path, std::string("in.psd ") + r.answers + " out.psd\n");
-        EXPECT_EQ(res.status, 0);
+        EXPECT_EQ(res.status, r.status);
         EXPECT_EQ(middle(res.out), levels(r.n, r.in, r.g, r.out));
     }
 }
@@ -73,11 +75,11 @@ TEST(levels, printed)
 TEST(levels, first_frequency_raised)
 {
     tmpdir d;
-    spit(d / "in.psd", "0 1\n1 1\n");
+    spit(d / "in.psd", "0 1\n1 1\n2 1\n");
     run_result r = run(d.path, "in.psd 2 1 out.psd\n");
     EXPECT_EQ(r.status, 0);
     char want[64];
-    std::snprintf(want, sizeof want, "%12.4g", std::sqrt(1 - 0.0001));
+    std::snprintf(want, sizeof want, "%12.4g", std::sqrt(2 - 0.0001));
     EXPECT_NE(r.out.find(std::string("Overall Input Level = ") + want), std::string::npos);
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "run/run_state.h"
+#include "base/run_state.h"
 #include "spectrum/reader.h"
 #include "spectrum/scan.h"
 

@@ -70,6 +70,7 @@ TEST(reliability, output_on_full_device)
         EXPECT_EQ(res.status, 1);
         EXPECT_TRUE(ends_with(res.out, r.tail)) << res.out;
         EXPECT_EQ(res.out.find(done), std::string::npos);
+        EXPECT_EQ(res.err, "corvane: /dev/full: No space left on device\n");
     }
 }
 
@@ -88,14 +89,15 @@ TEST(reliability, side_file_unwritable)
                                "\n Overall Weighted Output Level =        2.866 (m/sec^2)RMS \n";
     enum { folder, dangling, full };
     static const char *const hows[] = {"a folder", "a dangling link", "a link to /dev/full"};
-    struct { const char *name; int how; std::string out; } rows[] = {
-        {"wint.out", dangling, failed_create("wint.out")},
-        {"wk.out", folder, reading + calculating + failed_create("wk.out")},
-        {"wb.out", dangling, reading + calculating + failed_create("wb.out")},
+    const std::string missing = ": No such file or directory\n", nospace = ": No space left on device\n";
+    struct { const char *name; int how; std::string out, err; } rows[] = {
+        {"wint.out", dangling, failed_create("wint.out"), "corvane: wint.out" + missing},
+        {"wk.out", folder, reading + calculating + failed_create("wk.out"), "corvane: wk.out: Is a directory\n"},
+        {"wb.out", dangling, reading + calculating + failed_create("wb.out"), "corvane: wb.out" + missing},
         // The output file is closed first, then wint.out, then the tables.
-        {"wint.out", full, stages + failed_write("wint.out")},
-        {"wk.out", full, stages + failed_write("wk.out")},
-        {"wb.out", full, stages + failed_write("wb.out")},
+        {"wint.out", full, stages + failed_write("wint.out"), "corvane: wint.out" + nospace},
+        {"wk.out", full, stages + failed_write("wk.out"), "corvane: wk.out" + nospace},
+        {"wb.out", full, stages + failed_write("wb.out"), "corvane: wb.out" + nospace},
     };
     for (auto &r : rows) {
         SCOPED_TRACE(std::string(r.name) + " is " + hows[r.how]);
@@ -109,6 +111,7 @@ TEST(reliability, side_file_unwritable)
         run_result res = run(d.path, "in.psd 2 1 out.psd\n");
         EXPECT_EQ(res.status, 1);
         EXPECT_EQ(res.out, dialogue("in.psd") + r.out);
+        EXPECT_EQ(res.err, r.err);
     }
 }
 
@@ -173,17 +176,24 @@ TEST(reliability, standard_output_full)
 
 // Every open, read, write, flush and close of a whole run fails in turn, the
 // k-th in the k-th run, until a run has no k-th call. Each such run ends with
-// status 1 and the message naming the file the failed call was on, right
-// where the console of the run without the failure was cut off; it never
-// reports a complete run, and the input stays as it was. A spectrum with a
-// header line adds its reading again for the line on standard error.
+// status 1, the message naming the file the failed call was on right where
+// the console of the run without the failure was cut off, and the system's
+// reason on standard error; it never reports a complete run, and the input
+// stays as it was. The calls of the line on standard error, which reads the
+// input again (in.psd#2 and on), change nothing but that line: the console,
+// the files and the status are those of the run without a failure.
 TEST(reliability, every_file_call_fails_in_turn)
 {
     const std::string answers = "in.psd 2 1 out.psd\n";
     const std::string no_answer = "\n No answer: standard input has ended. \n";
-    struct { const char *what, *psd; int status; } rows[] = {
-        {"clean spectrum", "0.5 0.01\n1 0.02\n3.15 0.01\n10 0.01\n80 0.005\n", 0},
-        {"header line", "freq amp\n0.5 0.01\n", 1},
+    const char *const files[] = {"out.psd", "wint.out", "wk.out", "wd.out", "wf.out",
+                                 "wc.out", "we.out", "wj.out", "wb.out"};
+    struct { const char *what, *psd; int status; const char *lost; } rows[] = {
+        {"clean spectrum", "0.5 0.01\n1 0.02\n3.15 0.01\n10 0.01\n80 0.005\n", 0, ""},
+        {"header line", "freq amp\n0.5 0.01\n", 1,
+         "corvane: in.psd: pair 1: amplitude below 1e-60 (its line could not be found)\n"},
+        {"descending", "0.5 0.01\n1 0.02\n10 0.01\n3.15 0.01\n", 2,
+         "corvane: in.psd: pair 4: frequency does not rise above the one before (its line could not be found)\n"},
     };
     for (auto &row : rows) {
         SCOPED_TRACE(row.what);
@@ -213,23 +223,25 @@ TEST(reliability, every_file_call_fails_in_turn)
             call.pop_back();
             SCOPED_TRACE("call " + std::to_string(k) + ": " + call);
             std::string op = call.substr(0, call.find(' ')), file = call.substr(op.size() + 1);
-            bool again = failed.count(call) > 0;   // an open of the input after reading
             failed.insert(call);
             EXPECT_EQ(slurp(d / "in.psd"), row.psd);
+            if (file.find('#') != std::string::npos) {
+                // The input read again for the line on standard error.
+                EXPECT_EQ(file.substr(0, 7), "in.psd#");
+                EXPECT_EQ(r.status, row.status);
+                EXPECT_EQ(r.out, good.out);
+                for (const char *f : files)
+                    EXPECT_EQ(slurp(d / f), slurp(g / f)) << f;
+                EXPECT_TRUE(r.err == good.err || r.err == row.lost) << r.err;
+                continue;
+            }
             EXPECT_EQ(r.out.find(done), std::string::npos);
             if (op == "flush") {
                 // The console is lost with it; standard error says so.
                 EXPECT_EQ(file, "standard output");
                 EXPECT_EQ(r.status, 1);
                 EXPECT_EQ(good.out.compare(0, r.out.size(), r.out), 0);
-                EXPECT_EQ(r.err, "\n Failed to write standard output \n");
-                continue;
-            }
-            if (op == "open" && file == "in.psd" && again) {
-                // Only the line on standard error needed it.
-                EXPECT_EQ(r.status, row.status);
-                EXPECT_EQ(r.out, good.out);
-                EXPECT_EQ(r.err, "");
+                EXPECT_EQ(r.err, good.err + "\n Failed to write standard output \n");
                 continue;
             }
             std::string msg = op == "read"   ? "\n Failed to read file: " + file + " \n"
@@ -241,27 +253,40 @@ TEST(reliability, every_file_call_fails_in_turn)
             ASSERT_NE(at, std::string::npos) << r.out;
             EXPECT_EQ(r.out.substr(0, at), good.out.substr(0, at));
             std::string rest = r.out.substr(at + msg.size());
+            // The system's reason, as each call fails here.
+            std::string why = "corvane: " + file + ": " +
+                              (op == "open" ? "Permission denied" : op == "read" ? "Is a directory"
+                               : op == "close" ? "Input/output error" : "No space left on device") + "\n";
             if (op == "open" && (file == "in.psd" || file == "out.psd")) {
-                // Asked again, until the answers run out.
+                // Asked again, until the answers run out: the later answers
+                // taken as input names do not open either.
                 EXPECT_EQ(rest.substr(0, file == "in.psd" ? ask_in.size() : ask_out.size()),
                           file == "in.psd" ? ask_in : ask_out);
                 EXPECT_EQ(rest.substr(rest.size() - no_answer.size()), no_answer);
+                EXPECT_EQ(r.err.substr(0, why.size()), why);
+            } else if (row.status == 1 && op == "write") {
+                // Records gathered before the error stop, sent at its exit:
+                // the line is still the stop's own.
+                EXPECT_EQ(rest, "");
+                EXPECT_EQ(r.err, good.err);
             } else {
                 EXPECT_EQ(rest, "");
+                EXPECT_EQ(r.err, why);
             }
-            EXPECT_TRUE(r.err.empty() || r.err == good.err) << r.err;
         }
         // Each kind of call failed on each file it is made on.
         std::vector<std::string> want = {"open in.psd", "read in.psd", "open out.psd", "open wint.out"};
-        if (row.status == 0) {
-            for (const char *f : {"out.psd", "wint.out", "wk.out", "wd.out", "wf.out", "wc.out", "we.out",
-                                  "wj.out", "wb.out"})
+        if (row.status != 1) {
+            for (const char *f : files)
                 for (const char *c : {"write ", "close "})
                     want.push_back(c + std::string(f));
             want.push_back("flush standard output");
         } else {
             want.push_back("write wk.out");   // gathered records sent at the error stop
         }
+        if (row.status != 0)
+            for (const char *c : {"open in.psd#2", "read in.psd#2", "open in.psd#3", "read in.psd#3"})
+                want.push_back(c);
         for (const std::string &c : want)
             EXPECT_EQ(failed.count(c), 1u) << c;
     }
@@ -336,7 +361,9 @@ TEST(reliability, full_disk)
     EXPECT_EQ(slurp(d / "status"), "1\n");
     std::string out = slurp(d / "console");
     EXPECT_TRUE(out == named("out.psd") || out == named("wint.out")) << out;
-    EXPECT_EQ(slurp(d / "errors"), "");
+    // The reason of the first, which stopped the run.
+    std::string first = out == named("out.psd") ? "out.psd" : "wint.out";
+    EXPECT_EQ(slurp(d / "errors"), "corvane: " + first + ": No space left on device\n");
     EXPECT_EQ(slurp(d / "in.after"), largest());
 }
 

@@ -20,7 +20,9 @@ TEST(run, one_point_road)
     tmpdir d;
     spit(d / "road.psd", "10 0.01\n");
     run_result r = run(d.path, "road.psd\n1\n1\nroad.out\n");
-    EXPECT_EQ(r.status, 0);
+    // One point integrates nothing: the run completes, and says so.
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "corvane: road.psd:1: the only point: a level needs two: \"10 0.01\"\n");
     EXPECT_EQ(r.out, expected("road.console"));
     EXPECT_EQ(slurp(d / "road.out"), native(expected("road.out")));
     EXPECT_EQ(slurp(d / "wint.out"), native(expected("road.wint")));
@@ -50,7 +52,7 @@ TEST(run, progress_and_report)
 TEST(run, report_names_output_as_typed)
 {
     tmpdir d;
-    spit(d / "in.psd", "10 1\n");
+    spit(d / "in.psd", "10 1\n20 1\n");
     run_result r = run(d.path, "in.psd 2 1 ./sub/../Out.PSD\n");
     EXPECT_EQ(r.status, 1);   // no folder "sub": asked again, then input ends
     spit(d / "x", "");
@@ -75,24 +77,24 @@ TEST(run, tables_complete_after_error_stop)
 // The weighted PSD and wint.out of whole runs.
 TEST(run, weighted_files)
 {
-    struct { const char *psd, *answers, *out, *wint; } rows[] = {
+    struct { const char *psd, *answers, *out, *wint; int status; } rows[] = {
         // Wf: 3.16 Hz lies above fmax, so the stage ends there although it
         // is within one per cent of the 3.15 Hz centre
         {"0.025 1\n0.0315 1\n3.15 1\n3.16 1\n0.5 1\n", "2 3",
          "\n       0.03 \t   1.4191e-03\n       0.03 \t   3.5727e-03\n       3.15 \t   6.3680e-08",
-         "        0.025      0.001419 \n       0.0315      0.003573 \n         3.15     6.368e-08 \n"},
+         "        0.025      0.001419 \n       0.0315      0.003573 \n         3.15     6.368e-08 \n", 2},
         // Wk from 0.05 Hz: wint.out from the first point, the output from 0.1 Hz
         {"0.05 1\n0.09 1\n0.1 1\n", "2 1",
          "\n       0.10 \t   9.7499e-04",
-         "         0.05         1e-09 \n         0.09     1.449e-06 \n          0.1      0.000975 \n"},
-        {"", "2 1", "", ""},
+         "         0.05         1e-09 \n         0.09     1.449e-06 \n          0.1      0.000975 \n", 2},
+        {"", "2 1", "", "", 2},
     };
     for (auto &r : rows) {
         SCOPED_TRACE(r.psd);
         tmpdir d;
         spit(d / "in.psd", r.psd);
         run_result res = run(d.path, std::string("in.psd ") + r.answers + " out.psd\n");
-        EXPECT_EQ(res.status, 0);
+        EXPECT_EQ(res.status, r.status);
         EXPECT_EQ(slurp(d / "out.psd"), native(r.out));
         EXPECT_EQ(slurp(d / "wint.out"), native(r.wint));
     }

@@ -21,7 +21,8 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
-#include "run/platform.h"
+#include "base/fileid.h"
+#include "run/keywait.h"
 
 static const char spectrum[] = "1 0.01\n10 0.01\n100 0.01\n";
 static const char answers[] = "in.psd\n2\n1\nout.psd\n";

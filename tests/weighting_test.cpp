@@ -8,11 +8,12 @@
 #include <string>
 
 #include "harness.h"
-#include "run/outfile.h"
-#include "run/run_state.h"
+#include "base/outfile.h"
+#include "base/run_state.h"
 #include "weighting/apply.h"
 #include "weighting/select.h"
-#include "weighting/tables.h"
+#include "weighting/calculate.h"
+#include "weighting/interp.h"
 
 // A zero-filled record and the tables ready, in a working directory of its own.
 class weighting : public ::testing::Test {
@@ -46,8 +47,8 @@ protected:
         select_weighting();
         std::strcpy(rs.filename[slot_out], "out.psd");
         std::strcpy(rs.filename[slot_wint], "wint.out");
-        ASSERT_TRUE(open_out(slot_out));
-        ASSERT_TRUE(open_out(slot_wint));
+        ASSERT_EQ(open_out(slot_out), opened);
+        ASSERT_EQ(open_out(slot_wint), opened);
         rs.npts = 1;
         rs.freq[0] = f;
         rs.amp[0] = 1;

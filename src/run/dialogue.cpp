@@ -1,15 +1,17 @@
 #include "run/dialogue.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 
-#include "run/io.h"
-#include "run/outfile.h"
-#include "run/platform.h"
-#include "run/run_state.h"
-#include "run/stop.h"
+#include "base/fileid.h"
+#include "base/io.h"
+#include "base/outfile.h"
+#include "base/run_state.h"
+#include "base/say.h"
+#include "base/stop.h"
 #include "weighting/tables.h"
 
 // Reads one whitespace-delimited answer into t, keeping at most
@@ -101,22 +103,47 @@ static bool usable_input()
 }
 
 // Refuses an output name that would empty the input or a file the run
-// writes itself (two streams on one file would corrupt it).
+// writes itself (two streams on one file would corrupt it): by name for
+// files yet to be created, and by what the open reaches for the rest.
 static bool usable_output()
 {
     const char *out = rs.filename[slot_out];
-    if (same_file(out, rs.filename[slot_in])) {
-        std::printf(" The output file must not be the input file: %s \n", out);
-        return false;
-    }
     if (const char *own = own_file(out)) {
         std::printf(" The output file must not be %s: the program writes it itself. \n", own);
         return false;
     }
-    if (!open_out(slot_out)) {
+    int r = open_out(slot_out);
+    if (r == opened)
+        return true;
+    if (r == unopenable) {
+        int e = errno;
         std::printf(" Failed to create file: %s \n", out);
+        say_failed(out, e);
+    } else if (r == slot_in) {
+        std::printf(" The output file must not be the input file: %s \n", out);
+    } else {
+        std::printf(" The output file must not be %s: the program writes it itself. \n", rs.filename[r]);
+    }
+    return false;
+}
+
+// Opens the input file into slot_in, remembering which file it is.
+static bool open_input()
+{
+    const char *in = rs.filename[slot_in];
+    if (is_folder(in)) {
+        std::printf(" Failed to open file: %s \n", in);
+        say_failed(in, EISDIR);
         return false;
     }
+    if (!(rs.fp[slot_in] = io_open(in, "rb"))) {
+        int e = errno;
+        std::printf(" Failed to open file: %s \n", in);
+        say_failed(in, e);
+        return false;
+    }
+    rs.key[slot_in] = key_of(rs.fp[slot_in]);
+    std::printf("\n\n File: %s opened. \n", in);
     return true;
 }
 
@@ -128,17 +155,15 @@ void get_inputs()
     std::printf("\n This program converts a PSD to a weighted format per ISO 2631. \n");
     std::printf("\n The PSD may have either a constant bandwidth or one-third octave format. \n");
 
-    for (;;) {
+    // The run's own files are named from the start, so that no answer can
+    // reach one of them under another name.
+    std::strcpy(rs.filename[slot_wint], "wint.out");
+    for (int k = 0; k < nweights; k++)
+        std::strcpy(rs.filename[slot_tab + k], table_names[k]);
+
+    do
         std::printf("\n Enter filename for input PSD \n");
-        if (!name(slot_in) || !usable_input())
-            continue;
-        const char *in = rs.filename[slot_in];
-        if (!is_folder(in) && (rs.fp[slot_in] = io_open(in, "rb"))) {
-            std::printf("\n\n File: %s opened. \n", in);
-            break;
-        }
-        std::printf(" Failed to open file: %s \n", in);
-    }
+    while (!name(slot_in) || !usable_input() || !open_input());
 
     rs.units = 0;
     while (rs.units != 1 && rs.units != 2) {
@@ -164,7 +189,5 @@ void get_inputs()
         std::printf("\n Enter filename for output PSD \n");
     while (!name(slot_out) || !usable_output());
 
-    std::strcpy(rs.filename[slot_wint], "wint.out");
-    if (!open_out(slot_wint))
-        stop(" Failed to create file: %s \n", rs.filename[slot_wint]);
+    create(slot_wint);
 }

@@ -3,18 +3,18 @@
 #include <cmath>
 #include <cstdio>
 
-#include "run/run_state.h"
-#include "spectrum/explain.h"
+#include "base/run_state.h"
+#include "base/stop.h"
 #include "spectrum/scan.h"
 
-// Reads fp[slot_in] and units; writes freq, amp and npts; closes fp[slot_in].
-void read_input_data()
+bool read_spectrum()
 {
     FILE *f = rs.fp[slot_in];
-    // inbuf does the buffering: no second copy, and no stream buffer to allocate
+    // The window does the buffering: no second copy, and no stream buffer to allocate.
+    char window[1 << 14];
     if (f)
         std::setvbuf(f, nullptr, _IONBF, 0);
-    scan_src s{inbuf, inbuf, f};
+    scan_src s{window, window, f, window, sizeof window};
     // A scan that stores one value or none still counts a point, its entries
     // left at 0; text that stops every scan so runs the count up to maxpts.
     rs.npts = scan_pairs(s, rs.freq, rs.amp, maxpts);
@@ -25,15 +25,28 @@ void read_input_data()
     }
     // Input left after the last pair taken, and whether reading was stuck on
     // text there: looked at once, at the end, for the line on standard error.
-    long long at = -1;
-    bool stuck = false;
+    rs.left = -1;
+    rs.stuck = false;
     if (rs.npts == maxpts && scan_space(s) >= 0) {
-        at = s.end - (s.e - s.p);
+        rs.left = scan_offset(s);
         double x, y;
-        stuck = scan_pair(s, x, y) == 0 && s.end - (s.e - s.p) == at;
+        rs.stuck = scan_pair(s, x, y) == 0 && scan_offset(s) == rs.left;
     }
-    input_left(at, stuck);
+    // Closed unchecked: a read stream loses nothing at its close.
     if (f)
         std::fclose(f);
     rs.fp[slot_in] = nullptr;
+    if (s.err) {
+        rs.fault = fault_file;
+        rs.bad = slot_in;
+        rs.err = s.err;
+        return false;
+    }
+    return true;
+}
+
+void read_input_data()
+{
+    if (!read_spectrum())
+        stop("\n Failed to read file: %s \n", rs.filename[slot_in]);
 }

@@ -1,18 +1,11 @@
 #pragma once
 
-// Power factor at f on the line of slope ss through band (fc1, w1).
-double interp(double f, double fc1, double w1, double ss);
+// Weights amp in place, point by point up to the first above fmax, as
+// apply_weights does but writing nothing: the point whose interpolated
+// factor came out above both neighbouring band factors, else -1.
+// Reads freq, npts, fc, wsel, fmin, fmax and the band cuts.
+long weigh_points();
 
-// Works out where along the frequency axis find_band's answer changes, from
-// fc: once, before any find_band.
-void band_cuts();
-
-// The band that weights f: its index, with centre set when f is within one
-// per cent of that band's centre, else cleared for f between it and the
-// next centre; -1 when f matches no band. h carries where the search starts
-// from one call to the next: 0 before the first.
-int find_band(double f, bool &centre, int &h);
-
-// Weights amp in place up to fmax; writes wint.out and the output file.
-// Reads freq, npts, fc, wsel, fmin, fmax.
+// The stage: weigh_points with the records of wint.out and the output file,
+// counted in nout; the interpolation error stops the run.
 void apply_weights();

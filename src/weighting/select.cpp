@@ -1,11 +1,16 @@
 #include "weighting/select.h"
 
-#include "run/run_state.h"
-#include "weighting/tables.h"
+#include "base/run_state.h"
 
 // A band belongs to a weighting when its factor is above -80 dB; the -90 dB
 // entries (1e-9) mark bands outside it.
 static const double inside = 1e-8;
+
+double *table(long choice)
+{
+    double *const t[nweights] = {rs.wk, rs.wd, rs.wf, rs.wc, rs.we, rs.wj, rs.wb};
+    return t[choice - 1];
+}
 
 void select_weighting()
 {

@@ -1,17 +1,9 @@
 #include "weighting/tables.h"
 
-#include <cstring>
-
-#include "run/fmt.h"
-#include "run/outfile.h"
-#include "run/stop.h"
-#include "weighting/factor.h"
-#include "weighting/select.h"
-
 // Band centre frequencies and the ISO 2631 weightings in dB, exactly as
 // published; -90 marks a band outside a weighting's range. The columns follow
 // the menu order: grep for ORDER W before reordering anything.
-static const double bands[][1 + nweights] = {
+constexpr double bands[nbands][1 + nweights] = {
     //   fc Hz      Wk       Wd       Wf       Wc       We       Wj       Wb        j
     {   0.02,     -90,     -90,  -32.33,     -90,     -90,     -90,     -90},  // 0
     {  0.025,     -90,     -90,  -28.48,     -90,     -90,     -90,     -90},  // 1
@@ -58,49 +50,13 @@ static const double bands[][1 + nweights] = {
     {    315,     -48,  -63.92,     -90,  -51.88,  -69.94,  -19.98,  -46.65},  // 42
     {    400,   -54.2,  -70.12,     -90,  -58.08,  -76.14,   -24.1,  -51.84},  // 43
 };
-static_assert(sizeof bands / sizeof bands[0] == nbands);
+// A row left out would leave zeros at the end: the last row is 400 Hz.
+static_assert(bands[nbands - 1][0] == 400 && bands[nbands - 2][0] == 315);
 
 const char *const table_names[nweights] = {
     "wk.out", "wd.out", "wf.out", "wc.out", "we.out", "wj.out", "wb.out",
 };
 
-double *table(long choice)
-{
-    double *const t[nweights] = {rs.wk, rs.wd, rs.wf, rs.wc, rs.we, rs.wj, rs.wb};
-    return t[choice - 1];
-}
-
-void calculate_weights()
-{
-    for (int j = 0; j < nbands; j++) {
-        rs.fc[j] = bands[j][0];
-        for (int k = 0; k < nweights; k++)
-            table(k + 1)[j] = bands[j][1 + k];
-    }
-
-    for (int k = 0; k < nweights; k++) {
-        std::strcpy(rs.filename[slot_tab + k], table_names[k]);
-        if (!open_out(slot_tab + k))
-            stop(" Failed to create file: %s \n", table_names[k]);
-    }
-
-    // " %12.4lf  %12.4lf \n", in dB, band by band across the seven files
-    for (int j = 0; j < nbands; j++)
-        for (int k = 0; k < nweights; k++) {
-            char b[2 * fmt_max + 8], *p = b;
-            *p++ = ' ';
-            p += fmt_f(p, rs.fc[j], 12, 4);
-            *p++ = ' ';
-            *p++ = ' ';
-            p += fmt_f(p, table(k + 1)[j], 12, 4);
-            *p++ = ' ';
-            *p++ = '\n';
-            put(slot_tab + k, b, (std::size_t)(p - b));
-        }
-
-    for (int k = 0; k < nweights; k++)
-        for (int j = 0; j < nbands; j++)
-            table(k + 1)[j] = factor(table(k + 1)[j]);
-
-    select_weighting();
-}
+const char *const weighting_names[nweights] = {
+    "Wk", "Wd", "Wf", "Wc", "We", "Wj", "Wb",
+};

@@ -8,7 +8,7 @@
 
 #include "fuzz.h"
 #include "run/dialogue.h"
-#include "run/run_state.h"
+#include "base/run_state.h"
 #include "spectrum/reader.h"
 
 static const char good[] = "0.5 0.01\n1 0.02\n3.15 0.01\n10 0.01\n80 0.005\n";

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "fuzz.h"
-#include "run/outfile.h"
-#include "run/run_state.h"
+#include "base/outfile.h"
+#include "base/run_state.h"
 #include "spectrum/reader.h"
 
 static void open_in(const char *name)
@@ -21,7 +21,7 @@ static void open_in(const char *name)
 static void create(int slot, const char *name)
 {
     std::strcpy(rs.filename[slot], name);
-    if (!open_out(slot))
+    if (open_out(slot) != opened)
         std::abort();
 }
 

@@ -9,10 +9,14 @@
 #include <cstring>
 
 #include "integration/integrate.h"
-#include "run/outfile.h"
-#include "run/run_state.h"
+#include "base/outfile.h"
+#include "base/run_state.h"
 #include "weighting/apply.h"
-#include "weighting/tables.h"
+#include "weighting/calculate.h"
+
+#include "base/say.h"
+
+const char progname[] = "corvane";
 
 static char dir[] = "/tmp/corvane-fuzz-XXXXXX";
 static int home = -1;

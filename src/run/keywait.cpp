@@ -1,15 +1,9 @@
-// The console and file identity, in three branches:
-//   Windows  - _isatty, _getch from <conio.h>, file index by handle;
-//   POSIX    - isatty, one byte from /dev/tty in non-canonical mode, stat;
-//   fallback - no console, so no wait; identity from <filesystem>.
-// Each branch supplies is_console, waitkey, is_folder, is_plain, and the
-// helpers place, same_id and same_name that same_file, common to all, is
-// built on.
-#include "run/platform.h"
-
-#include <cstring>
-
-#include "run/run_state.h"
+// The console key wait, in three branches:
+//   Windows  - _isatty, _getch from <conio.h> on the console itself;
+//   POSIX    - isatty, one byte from /dev/tty in non-canonical mode, with
+//              the job control of a shell respected;
+//   fallback - no console, so no wait.
+#include "run/keywait.h"
 
 #if defined(_WIN32)
 /*
@@ -20,11 +14,7 @@
 
 #include <conio.h>
 #include <io.h>
-#include <string.h>
 #include <windows.h>
-
-static const char seps[] = "/\\";
-static const std::size_t pathlen = 2 * 4096 + 2;
 
 bool is_console(FILE *f)
 {
@@ -56,65 +46,6 @@ void waitkey()
         _getch();
 }
 
-static bool fileid(const char *name, BY_HANDLE_FILE_INFORMATION *id)
-{
-    HANDLE h = CreateFileA(name, 0,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = GetFileInformationByHandle(h, id) != 0;
-    CloseHandle(h);
-    return ok;
-}
-
-// 1 when both exist and are one file, 0 when both exist, -1 otherwise.
-static int same_id(const char *a, const char *b)
-{
-    BY_HANDLE_FILE_INFORMATION x, y;
-    if (!fileid(a, &x) || !fileid(b, &y))
-        return -1;
-    return x.dwVolumeSerialNumber == y.dwVolumeSerialNumber
-        && x.nFileIndexHigh == y.nFileIndexHigh
-        && x.nFileIndexLow == y.nFileIndexLow;
-}
-
-// The full name Windows opens for a name: "." and ".." taken out, and the
-// dots and blanks that end a part dropped ("wint.out." is wint.out).
-static bool place(const char *name, char (&p)[pathlen])
-{
-    DWORD n = GetFullPathNameA(name, sizeof p, p, nullptr);
-    return n > 0 && n < sizeof p;
-}
-
-// A last part names the file up to a stream (":x", "::$DATA"), in any case.
-static bool same_name(const char *a, const char *b)
-{
-    std::size_t m = std::strcspn(a, ":"), n = std::strcspn(b, ":");
-    while (m > 0 && (a[m - 1] == '.' || a[m - 1] == ' '))
-        m--;
-    while (n > 0 && (b[n - 1] == '.' || b[n - 1] == ' '))
-        n--;
-    return m == n && _strnicmp(a, b, n) == 0;
-}
-
-bool is_folder(const char *name)
-{
-    DWORD a = GetFileAttributesA(name);
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool is_plain(const char *name)
-{
-    HANDLE h = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    bool disk = GetFileType(h) == FILE_TYPE_DISK;
-    CloseHandle(h);
-    return disk && !is_folder(name);
-}
-
 /* }========================================================= */
 
 #elif defined(__unix__) || defined(__unix) || defined(__APPLE__)
@@ -126,25 +57,21 @@ bool is_plain(const char *name)
 
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/select.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
-
-static const char seps[] = "/";
-static const std::size_t pathlen = 2 * PATH_MAX + 2;
 
 bool is_console(FILE *f)
 {
     return isatty(fileno(f)) != 0;
 }
 
-// The terminal, its modes before the wait and the wait's own modes.
+// The terminal, its modes before the wait and the wait's own modes. Not
+// run data but the wait's own, kept here because the signal handlers that
+// give the terminal back take no argument.
 static int tty = -1;
 static struct termios saved, mode;
 // Set while the wait's own modes are on the terminal.
@@ -310,76 +237,6 @@ void waitkey()
     tty = -1;
 }
 
-// 1 when both exist and are one file, 0 when both exist, -1 otherwise.
-static int same_id(const char *a, const char *b)
-{
-    struct stat x, y;
-    if (stat(a, &x) != 0 || stat(b, &y) != 0)
-        return -1;
-    return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
-}
-
-// The name that an open for writing creates or opens: links followed as the
-// open follows them, a relative target from the link's own folder, so that a
-// dangling link leads to the file it would create. False when the open can
-// create nothing (a loop of links, a folder that cannot be searched).
-static bool place(const char *name, char (&p)[pathlen])
-{
-    std::size_t n = strlen(name);
-    if (n >= PATH_MAX)
-        return false;
-    memcpy(p, name, n + 1);
-    for (int hop = 0; hop < 40; hop++) {
-        struct stat st;
-        if (lstat(p, &st) != 0)
-            return errno == ENOENT;   // yet to be created, maybe in a missing folder
-        if (!S_ISLNK(st.st_mode))
-            return true;
-        char t[PATH_MAX];
-        ssize_t k = readlink(p, t, sizeof t - 1);
-        if (k < 0)
-            return false;
-        t[k] = '\0';
-        std::size_t d = 0;
-        for (std::size_t i = 0; p[i]; i++)
-            if (p[i] == '/')
-                d = i + 1;
-        if (t[0] == '/' || d == 0) {
-            memcpy(p, t, (std::size_t)k + 1);
-            continue;
-        }
-        // The folder resolved, so that a chain of relative links cannot outgrow p.
-        char r[PATH_MAX];
-        p[d] = '\0';
-        if (!realpath(p, r))
-            return false;
-        std::size_t m = strlen(r);
-        if (r[m - 1] == '/')
-            m--;   // the root
-        memcpy(p, r, m);
-        p[m] = '/';
-        memcpy(p + m + 1, t, (std::size_t)k + 1);
-    }
-    return false;
-}
-
-static bool same_name(const char *a, const char *b)
-{
-    return strcmp(a, b) == 0;
-}
-
-bool is_folder(const char *name)
-{
-    struct stat st;
-    return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool is_plain(const char *name)
-{
-    struct stat st;
-    return stat(name, &st) == 0 && S_ISREG(st.st_mode);
-}
-
 /* }========================================================= */
 
 #else /* neither _WIN32 nor POSIX */
@@ -388,12 +245,6 @@ bool is_plain(const char *name)
 ** Fallback: no console to wait on
 ** ==========================================================
 */
-
-#include <cstring>
-#include <filesystem>
-
-static const char seps[] = "/";
-static const std::size_t pathlen = 2 * 4096 + 2;
 
 bool is_console(FILE *)
 {
@@ -404,70 +255,6 @@ void waitkey()
 {
 }
 
-// 1 when both exist and are one file, 0 when both exist, -1 otherwise.
-static int same_id(const char *a, const char *b)
-{
-    std::error_code e;
-    if (!std::filesystem::exists(a, e) || !std::filesystem::exists(b, e))
-        return -1;
-    return std::filesystem::equivalent(a, b, e);
-}
-
-// Links are not followed here: the name as given.
-static bool place(const char *name, char (&p)[pathlen])
-{
-    std::size_t n = std::strlen(name);
-    if (n >= pathlen)
-        return false;
-    std::memcpy(p, name, n + 1);
-    return true;
-}
-
-static bool same_name(const char *a, const char *b)
-{
-    return std::strcmp(a, b) == 0;
-}
-
-bool is_folder(const char *name)
-{
-    std::error_code e;
-    return std::filesystem::is_directory(name, e);
-}
-
-bool is_plain(const char *name)
-{
-    std::error_code e;
-    return std::filesystem::is_regular_file(name, e);
-}
-
 /* }========================================================= */
 
 #endif /* _WIN32, POSIX, fallback */
-
-// The folder part of a name into d, as a name of the folder itself
-// ("sub/."); returns the final component.
-static const char *folder(const char *name, char (&d)[pathlen + 2])
-{
-    std::size_t n = 0;
-    for (std::size_t k = 0; name[k]; k++)
-        if (std::strchr(seps, name[k]))
-            n = k + 1;
-    std::memcpy(d, name, n);
-    d[n] = '.';
-    d[n + 1] = '\0';
-    return name + n;
-}
-
-bool same_file(const char *a, const char *b)
-{
-    char pa[pathlen], pb[pathlen];
-    if (!place(a, pa) || !place(b, pb))
-        return false;
-    int r = same_id(pa, pb);
-    if (r >= 0)
-        return r == 1;
-    // A file yet to be created: the same name in the same folder.
-    char da[pathlen + 2], db[pathlen + 2];
-    const char *na = folder(pa, da), *nb = folder(pb, db);
-    return same_name(na, nb) && same_id(da, db) == 1;
-}

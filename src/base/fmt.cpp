@@ -1,6 +1,6 @@
 // What the quick texts of fmt.h leave to the C library: whether they are
 // its texts, found out at start, and every other text.
-#include "run/fmt.h"
+#include "base/fmt.h"
 
 #include <bit>
 #include <cstdio>

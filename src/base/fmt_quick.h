@@ -1,42 +1,53 @@
-// printf's "%f", "%e" and "%g" of one double, written at p without a NUL;
-// each returns the length. The text is what the C library's printf prints
-// for the same conversion, exponent digits included. p must have room for
-// fmt_max bytes, or for width + 8 when that is more: bytes after the text
-// may be written over on the way.
+// The quick route of printf's "%f", "%e" and "%g" of one double: the text
+// the C library prints, or 0 when the value is left to it (fmt.h).
 //
-// The quick texts are inline, so that the width and precision of a call
-// fold into its code. They round to a whole number u of at most eight
-// digits, exactly:
-// - "%.<p>f", p up to 4, below 2^32: the value is m 2^e with m below 2^53
-//   and e below -20, and 10^p = 5^p 2^p, so m 5^p fits 64 bits and a shift
-//   by -e - p rounds it half to even;
-// - "%.<p>e" and "%.<p>g" with up to 8 significant digits: one
-//   multiplication or division by an exact power of ten (10^0 to 10^22),
-//   below 10^8, is off by at most half a unit in its last place, under
-//   10^8 2^-53; so its rounding to a whole number is that of the exact
-//   value unless the fraction lies that near one half, and those within
-//   eight times that are left alone.
-// The eight digits of u are two words from a table of four-digit strings;
-// the length of the text is known before it is written, right-aligned in
-// its field, left to right, each store of a word running on into what
-// comes next. Near-ties, longer texts and all other values go to fmt_slow
-// (fmt.cpp): the C library's own text.
+// Why the texts are exact. Each conversion rounds the value to a whole
+// number u of at most eight digits, then writes u's digits:
+//
+// - "%.<p>f", p up to 4, below 2^32: a double is m 2^(E - 1075), m below
+//   2^53 (the leading bit put in even for a subnormal, which comes out 0
+//   all the same), so a 10^p = m 5^p 2^-t with t = 1075 - E - p. Below
+//   2^32, t is 17 or more; m 5^p is below 2^63, so the product is exact and
+//   the shift by t, with the bits shifted out compared with one half,
+//   rounds it half to even exactly. From t = 64 on the value is below
+//   625 / 2048 units: 0.
+//
+// - "%.<p>e" and "%.<p>g", np = p + 1 (or p) significant digits, np up to
+//   8: y = a 10^k for the k that puts the first digit of a at the units of
+//   10^(np-1), by one multiplication or division with 10^|k| (an exact
+//   double from 10^0 to 10^22). The only rounding is that of the one
+//   operation: y is off by at most half a unit in its last place, under
+//   10^np 2^-53. Its fraction r decides the rounding of the exact value
+//   unless the exact value lies that near a half: those within eight times
+//   the bound (10^np 2^-50) are left to the C library.
+//   The k comes from the binary exponent b of a: a lies in [2^b, 2^(b+1)),
+//   so its decimal exponent is c = floor(b log10 2) or c + 1, and with
+//   k = np - 1 - c the product lies in [10^(np-1), 2 10^np). From 10^np on,
+//   k is one less. Rounding is monotonic and 10^(np-1) and 10^np are exact,
+//   so y never falls below 10^(np-1) when the exact value does not.
+//   Rounding up: the product can come out as 10^np although the exact value
+//   lies just below it (by less than 10^np 2^-53). Then k is taken one
+//   less, and y lies within a rounding of 10^(np-1), on either side: below
+//   it, its np - 1 whole digits are all nines and the fraction above one
+//   half carries them to 10^(np-1); at it, u is 10^(np-1). Either way the
+//   text is "1.000...e" with the exponent of the next power of ten, which is
+//   what the exact value rounds to at np digits, being nearer to 10^np than
+//   half a unit. The same carry after an ordinary rounding (9.99995 to
+//   "1.0000e+01") gives u = 10^np, taken as 10^(np-1) with the exponent
+//   one up.
+//
+// The digits of u are two words from a table of four-digit strings. The
+// length of the text is known before it is written, right-aligned in its
+// field, left to right, each store of a word running on into what comes
+// next, so bytes after the text may be written over (fmt.h says how many).
+// Infinities, NaNs, near-ties, more digits than eight, wider padding than
+// sixteen blanks and exponents past 99 all go to the C library.
 #pragma once
 
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-
-constexpr int fmt_max = 400;   // longest text: "%.2f" of the largest double
-
-// Whether the quick texts are the C library's: it rounds the exact value
-// half to even, as they do, and prints two exponent digits at least; and
-// digits lie in a word lowest first. fmt.cpp finds out at start.
-extern const bool fmt_quick;
-
-// The text of conversion c ('f', 'e' or 'g') of any v: the C library's own.
-int fmt_slow(char *p, double v, int width, int prec, char c);
 
 inline constexpr unsigned fmt_ten[] = {1,      10,      100,      1000,      10000,
                                        100000, 1000000, 10000000, 100000000, 1000000000};
@@ -205,11 +216,11 @@ inline bool fmt_pad(char *&p, int n, int width)
     return true;
 }
 
-[[gnu::always_inline]] inline int fmt_f(char *p, double v, int width, int prec)
+[[gnu::always_inline]] inline int fmt_quick_f(char *p, double v, int width, int prec)
 {
     unsigned u;
-    if (!fmt_quick || !fmt_round_f(std::fabs(v), prec, u))
-        return fmt_slow(p, v, width, prec, 'f');
+    if (!fmt_round_f(std::fabs(v), prec, u))
+        return 0;
     bool neg = std::signbit(v);
     unsigned long long d = fmt_ascii8(u, 8);
     int nd = 8 - (std::countr_zero(d ^ 0x3030303030303030ULL) >> 3);   // zeros before it dropped
@@ -218,24 +229,24 @@ inline bool fmt_pad(char *&p, int n, int width)
     int n = neg + nd + (prec > 0);
     char *q = p;
     if (!fmt_pad(q, n, width))
-        return fmt_slow(p, v, width, prec, 'f');
+        return 0;
     if (neg)
         *q++ = '-';
     fmt_digits(q, d, nd, prec, 0);
     return n > width ? n : width;
 }
 
-[[gnu::always_inline]] inline int fmt_e(char *p, double v, int width, int prec)
+[[gnu::always_inline]] inline int fmt_quick_e(char *p, double v, int width, int prec)
 {
     unsigned u;
     int x;
-    if (!fmt_quick || !fmt_round_e(std::fabs(v), prec + 1, u, x))
-        return fmt_slow(p, v, width, prec, 'e');
+    if (!fmt_round_e(std::fabs(v), prec + 1, u, x))
+        return 0;
     bool neg = std::signbit(v);
     int n = neg + 1 + (prec > 0 ? prec + 1 : 0) + fmt_explen(x);
     char *q = p;
     if (!fmt_pad(q, n, width))
-        return fmt_slow(p, v, width, prec, 'e');
+        return 0;
     if (neg)
         *q++ = '-';
     fmt_exp(fmt_digits(q, fmt_ascii8(u, prec + 1), prec + 1, prec, 0), x);
@@ -245,18 +256,18 @@ inline bool fmt_pad(char *&p, int n, int width)
 // "%g": np significant digits, in fixed form when the exponent x is from -4
 // to np - 1, else in exponent form; zeros that end the fraction dropped, and
 // a point left bare.
-[[gnu::always_inline]] inline int fmt_g(char *p, double v, int width, int prec)
+[[gnu::always_inline]] inline int fmt_quick_g(char *p, double v, int width, int prec)
 {
     int np = prec ? prec : 1;
     unsigned u;
     int x;
-    if (!fmt_quick || !fmt_round_e(std::fabs(v), np, u, x))
-        return fmt_slow(p, v, width, prec, 'g');
+    if (!fmt_round_e(std::fabs(v), np, u, x))
+        return 0;
     bool exp = x < -4 || x >= np;
     int dec = exp ? np - 1 : np - 1 - x;
     int nd = dec < np ? np : dec + 1;   // "0.05": zeros before the digits
     if (nd > 8)   // "0.0001234567": more digits than a word holds
-        return fmt_slow(p, v, width, prec, 'g');
+        return 0;
     unsigned long long d = fmt_ascii8(u, np);
     int z = std::countl_zero(d ^ 0x3030303030303030ULL) >> 3;   // zeros that end it
     int cut = z < dec ? z : dec;
@@ -264,7 +275,7 @@ inline bool fmt_pad(char *&p, int n, int width)
     int n = neg + nd - cut + (dec > cut) + (exp ? fmt_explen(x) : 0);
     char *q = p;
     if (!fmt_pad(q, n, width))
-        return fmt_slow(p, v, width, prec, 'g');
+        return 0;
     if (neg)
         *q++ = '-';
     q = fmt_digits(q, d, nd, dec, cut);

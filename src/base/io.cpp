@@ -1,4 +1,4 @@
-#include "run/io.h"
+#include "base/io.h"
 
 FILE *io_open(const char *name, const char *mode)
 {

@@ -1,0 +1,38 @@
+#include "base/say.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/run_state.h"
+
+char *show(char *p, const unsigned char *s, std::size_t n)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    for (std::size_t k = 0; k < n; k++) {
+        unsigned c = s[k];
+        if (c == '"' || c == '\\') {
+            *p++ = '\\';
+            *p++ = char(c);
+        } else if (c == '\t') {
+            *p++ = '\\';
+            *p++ = 't';
+        } else if (c < 0x20 || c > 0x7e) {
+            *p++ = '\\';
+            *p++ = 'x';
+            *p++ = hex[c >> 4];
+            *p++ = hex[c & 15];
+        } else {
+            *p++ = char(c);
+        }
+    }
+    return p;
+}
+
+void say_failed(const char *name, int err)
+{
+    char m[4 * namelen + 256], *p = m;
+    p += std::snprintf(p, 64, "%s: ", progname);
+    p = show(p, reinterpret_cast<const unsigned char *>(name), std::strlen(name));
+    std::snprintf(p, 128, ": %s\n", std::strerror(err));
+    std::fputs(m, stderr);
+}

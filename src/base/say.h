@@ -1,0 +1,18 @@
+// The program's lines on standard error: what the console texts leave
+// unexplained, one line each, only when something is wrong.
+#pragma once
+
+#include <cstddef>
+
+// The program's name, first on each of its lines; each program defines it
+// beside its entry point.
+extern const char progname[];
+
+// Bytes as text that shows every one of them, at p: no control byte reaches
+// the terminal, and no byte outside ASCII, whose meaning the terminal
+// decides. Takes at most 4 n bytes; returns the end.
+char *show(char *p, const unsigned char *s, std::size_t n);
+
+// "progname: NAME: reason": why the system refused a file, from the errno
+// of the failed call.
+void say_failed(const char *name, int err);

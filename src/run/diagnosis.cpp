@@ -1,0 +1,379 @@
+#include "run/diagnosis.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "base/fileid.h"
+#include "base/io.h"
+#include "base/run_state.h"
+#include "base/say.h"
+#include "spectrum/scan.h"
+#include "weighting/tables.h"
+
+constexpr int cut = 40;   // bytes of input text quoted at most
+
+// The reasons unsound() gives, in the order it looks for them.
+enum {
+    no_pairs = 1,   // the file holds no number
+    one_pair,       // a single point: nothing to integrate
+    bad_input,      // frequencies falling, or the input level not a finite number
+    bad_weighted,   // the weighted level not a finite number
+    empty_band,     // no point in the pass band: the weighted PSD is empty
+    lone_band,      // no segment in the pass band: the weighted level integrates nothing
+    unread,         // pairs left unread past maxpts
+};
+
+// The first point whose frequency falls below the one before, or repeats it
+// with the same amplitude (a segment that is not a number); -1 for none. A
+// step, the same frequency with another amplitude, adds nothing and is sound.
+static long falling()
+{
+    for (long i = 1; i < rs.npts; i++)
+        if (rs.freq[i] < rs.freq[i - 1] || (rs.freq[i] == rs.freq[i - 1] && rs.amp[i] == rs.amp[i - 1]))
+            return i;
+    return -1;
+}
+
+// The first point with a value too large to be a finite number; -1 for none.
+static long too_large(long n)
+{
+    for (long i = 0; i < n; i++)
+        if (!std::isfinite(rs.freq[i]) || !std::isfinite(rs.amp[i]))
+            return i;
+    return -1;
+}
+
+int unsound()
+{
+    if (rs.npts == 0)
+        return no_pairs;
+    if (rs.npts == 1)
+        return one_pair;
+    if (falling() >= 0 || !std::isfinite(rs.lin))
+        return bad_input;
+    if (!std::isfinite(rs.lout))
+        return bad_weighted;
+    if (rs.nout == 0)
+        return empty_band;
+    if (rs.nseg == 0)
+        return lone_band;
+    if (rs.left >= 0)
+        return unread;
+    return 0;
+}
+
+// "progname: NAME" at p: the start of every line here.
+static char *start(char *p)
+{
+    std::size_t n = std::strlen(progname);
+    std::memcpy(p, progname, n);
+    p += n;
+    *p++ = ':';
+    *p++ = ' ';
+    const char *name = rs.filename[slot_in];
+    return show(p, reinterpret_cast<const unsigned char *>(name), std::strlen(name));
+}
+
+// Bytes a line takes at most: the name and the quote shown, the reason.
+constexpr int linemax = 4 * namelen + 4 * cut + 512;
+
+static void out(char *m, char *p)
+{
+    *p++ = '\n';
+    *p = '\0';
+    std::fputs(m, stderr);
+}
+
+// A line with no place in the file: "progname: NAME: why".
+static void say_plain(const char *why)
+{
+    char m[linemax];
+    char *p = start(m);
+    p += std::snprintf(p, 400, ": %s", why);
+    out(m, p);
+}
+
+// The input from its start, through the scanner, in the window w; false
+// where opening it again would not read the same (a pipe, a terminal) or fails.
+struct again {
+    scan_src s;
+    FILE *f;
+    char w[1 << 14];
+};
+
+static bool reopen(again &a)
+{
+    const char *name = rs.filename[slot_in];
+    if (!is_plain(name))
+        return false;
+    FILE *f = io_open(name, "rb");
+    if (!f)
+        return false;
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    a.s = scan_src{a.w, a.w, f, a.w, sizeof a.w};
+    a.f = f;
+    return true;
+}
+
+static void shut(again &a)
+{
+    std::fclose(a.f);
+}
+
+static bool is_end(int c)
+{
+    return c == '\n' || c == '\r';
+}
+
+static bool blank(int c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+// A place in the input: its line, and the text from at to to, or with to
+// -1 to the end of the line.
+struct place {
+    long line;
+    long long at, to;
+};
+
+// What reading the input again up to a point finds.
+struct found {
+    place pt;        // the point's text
+    int r;           // values its scan stored: 2, 1, 0, or -1 when the file ends before it
+    bool text;       // reading stopped at text before or within it
+    long textline;   // the line of that text
+    bool across;     // its pair begins after an odd count of numbers on its line
+    place odd;       // the first line holding an odd count of numbers, line 0 for none
+    int oddn;        // that count
+};
+
+// The reader walks numbers across lines; here lines are counted too, and the
+// numbers on each (LF, CR LF and CR alone end one).
+struct walker {
+    again &a;
+    long line;
+    int count;            // numbers on this line so far
+    long long linestart;
+    found &f;
+
+    // Skips white space, ending lines as it goes.
+    void blanks()
+    {
+        int c;
+        while ((c = scan_peek(a.s)) >= 0 && (blank(c) || is_end(c))) {
+            a.s.p++;
+            if (!is_end(c))
+                continue;
+            if (c == '\r' && scan_peek(a.s) == '\n')
+                a.s.p++;
+            if (count % 2 && f.odd.line == 0) {
+                f.odd = {line, linestart, -1};
+                f.oddn = count;
+            }
+            line++;
+            count = 0;
+            linestart = scan_offset(a.s);
+        }
+    }
+
+    int number()
+    {
+        double v;
+        int r = scan_num(a.s, v);
+        count += r > 0;
+        return r;
+    }
+};
+
+// Reads the input again up to point i, as the reader read it. False when
+// it cannot be read again or has changed since.
+static bool locate(long i, found &f)
+{
+    again a;
+    if (!reopen(a))
+        return false;
+    f = found{};
+    walker w{a, 1, 0, 0, f};
+    for (long k = 0; k <= i; k++) {
+        w.blanks();
+        f.pt = {w.line, scan_offset(a.s), 0};
+        f.across = w.count % 2;
+        // A scan that starts where reading was stuck takes nothing, nor does any after it.
+        if (rs.stuck && f.pt.at == rs.left) {
+            f.text = true;
+            f.textline = w.line;
+            break;
+        }
+        f.r = w.number();
+        if (f.r > 0) {
+            w.blanks();
+            f.r = w.number() > 0 ? 2 : 1;
+        }
+        f.pt.to = scan_offset(a.s);
+        if (f.r < 0)
+            break;
+    }
+    // The point itself cut short by that text: "10 x".
+    if (!f.text && rs.stuck && f.r >= 0 && f.r < 2) {
+        w.blanks();
+        f.text = scan_offset(a.s) == rs.left;
+        f.textline = w.line;
+    }
+    bool ok = a.s.err == 0 && (f.text || f.r >= 0);
+    shut(a);
+    return ok;
+}
+
+// "progname: NAME:LINE: why: "text"": the text of the place read once more,
+// cut short after cut bytes; false when it cannot be read.
+static bool say_at(const place &pl, const char *why)
+{
+    again a;
+    if (!reopen(a))
+        return false;
+    while (scan_offset(a.s) < pl.at && scan_peek(a.s) >= 0)
+        a.s.p++;
+    unsigned char text[cut];
+    int n = 0, c;
+    bool more = false;
+    while ((pl.to < 0 || scan_offset(a.s) < pl.to) && (c = scan_peek(a.s)) >= 0 && !is_end(c)) {
+        a.s.p++;
+        if (n < cut)
+            text[n++] = static_cast<unsigned char>(c);
+        else if (!blank(c)) {
+            more = true;
+            break;
+        }
+    }
+    bool ok = a.s.err == 0;
+    shut(a);
+    if (!ok)
+        return false;
+    while (n > 0 && blank(text[n - 1]))
+        n--;
+    char m[linemax];
+    char *p = start(m);
+    p += std::snprintf(p, 400, ":%ld: %s: \"", pl.line, why);
+    p = show(p, text, (std::size_t)n);
+    *p++ = '"';
+    if (more) {
+        std::memcpy(p, "...", 3);
+        p += 3;
+    }
+    out(m, p);
+    return true;
+}
+
+static const char stopped[] = "reading stopped at text that is not a number";
+
+// The line for point i, why: its own line, or the text that stopped the
+// reading before it, or the line where pairs began to be read across lines
+// when its pair was read out of step; without its place when the file
+// cannot be read again.
+static void say_point(long i, const char *why)
+{
+    found f;
+    bool ok = locate(i, f);
+    if (ok && f.text) {
+        if (say_at({f.textline, rs.left, -1}, stopped))
+            return;
+    } else if (ok && f.across && f.odd.line) {
+        static const char *const counts[] = {"", "one number", "", "three numbers", "", "five numbers",
+                                             "", "seven numbers", "", "nine numbers"};
+        char w[160], c[32];
+        if (f.oddn < 10)
+            std::snprintf(c, sizeof c, "%s", counts[f.oddn]);
+        else
+            std::snprintf(c, sizeof c, "%d numbers", f.oddn);
+        std::snprintf(w, sizeof w, "the line holds %s; pairs are read across lines from here on", c);
+        if (say_at(f.odd, w))
+            return;
+    } else if (ok) {
+        if (say_at(f.pt, f.r == 2 ? why : f.r == 1 ? "no amplitude after the frequency" : "not a number"))
+            return;
+    }
+    char w[256];
+    std::snprintf(w, sizeof w, "pair %ld: %s (its line could not be found)", i + 1, why);
+    say_plain(w);
+}
+
+void explain_run()
+{
+    int why = unsound();
+    if (!why || rs.said)
+        return;
+    rs.said = true;
+    char w[256];
+    const char *name = weighting_names[rs.choice - 1];
+    switch (why) {
+    case no_pairs:
+        say_plain("holds no pair of numbers: there is nothing to integrate");
+        return;
+    case one_pair:
+        say_point(0, "the only point: a level needs two");
+        return;
+    case bad_input: {
+        long i = falling();
+        if (i >= 0)
+            say_point(i, "frequency does not rise above the one before");
+        else if ((i = too_large(rs.npts)) >= 0)
+            say_point(i, std::isfinite(rs.freq[i]) ? "amplitude too large" : "frequency too large");
+        else
+            say_plain("the overall input level is not a finite number");
+        return;
+    }
+    case bad_weighted:
+        say_plain("the overall weighted level is not a finite number");
+        return;
+    case empty_band:
+    case lone_band:
+        std::snprintf(w, sizeof w, "%s lies in the pass band of %s, %g to %g Hz: %s",
+                      why == empty_band ? "no point" : rs.nout == 1 ? "only one point" : "no segment",
+                      name, rs.fmin, rs.fmax,
+                      why == empty_band ? "the weighted PSD is empty" : "the weighted level integrates nothing");
+        say_plain(w);
+        return;
+    case unread:
+    {
+        // the pair after the last taken starts where the input left unread does
+        std::snprintf(w, sizeof w, "only the first %ld pairs are read, the rest is left out", maxpts);
+        found f;
+        if (!locate(maxpts, f) || !say_at({f.pt.line, rs.left, -1}, w))
+            say_plain(w);
+        return;
+    }
+    }
+}
+
+void explain_stop()
+{
+    if (rs.said || rs.fault == fault_none)
+        return;
+    rs.said = true;
+    switch (rs.fault) {
+    case fault_amp:
+        say_point(rs.bad, "amplitude below 1e-60");
+        return;
+    case fault_freq:
+        say_point(rs.bad, "frequency below 1e-60");
+        return;
+    case fault_weighted:
+        say_point(rs.bad, "weighted amplitude below 1e-60");
+        return;
+    case fault_file:
+        say_failed(rs.filename[rs.bad], rs.err);
+        return;
+    case fault_clash: {
+        char w[2 * namelen + 64];
+        std::snprintf(w, sizeof w, "%s: the same file as %s", rs.filename[rs.bad],
+                      rs.err == slot_in ? "the input file" : rs.filename[rs.err]);
+        char m[linemax], *p = m;
+        p += std::snprintf(p, 64, "%s: ", progname);
+        p = show(p, reinterpret_cast<const unsigned char *>(w), std::strlen(w));
+        out(m, p);
+        return;
+    }
+    }
+}

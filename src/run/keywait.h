@@ -1,0 +1,12 @@
+// The console: whether a stream is one, and the final key wait.
+#pragma once
+
+#include <cstdio>
+
+// True when the stream is a console (terminal), not a pipe or file.
+bool is_console(FILE *f);
+
+// Waits for one key press on the console itself, not on standard input:
+// no echo, no Enter. Returns at once where no console can be opened, and
+// in a background job, which cannot take a key.
+void waitkey();

@@ -1,3 +1,0 @@
-#include "run/run_state.h"
-
-run_state rs;
