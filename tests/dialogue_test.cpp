@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "harness.h"
 #include "texts.h"
@@ -63,6 +64,8 @@ TEST(dialogue, input_missing_asked_again)
     EXPECT_EQ(after(r.out), banner + ask_in + " Failed to open file: nope.psd \n" + ask_in +
                                 " Failed to open file: folder \n" + ask_in + opened("in.psd") +
                                 ask_units + menu + ask_out);
+    // The system's reasons, on standard error.
+    EXPECT_EQ(r.err, "corvane: nope.psd: No such file or directory\ncorvane: folder: Is a directory\n");
 }
 
 // The end of standard input at any prompt stops the run: status 1, no wait.
@@ -147,6 +150,8 @@ TEST(dialogue, output_not_creatable_asked_again)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(after(r.out), dialogue("in.psd") + " Failed to create file: nodir/out.psd \n" +
                                 ask_out + " Failed to create file: folder \n" + ask_out);
+    EXPECT_EQ(r.err, std::string("corvane: nodir/out.psd: No such file or directory\ncorvane: folder: ") +
+                         (windows() ? "Permission denied" : "Is a directory") + "\n");
 }
 
 TEST(dialogue, wint_not_creatable_stops)
@@ -157,6 +162,7 @@ TEST(dialogue, wint_not_creatable_stops)
     run_result r = run(d.path, "in.psd 2 1 out.psd\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, dialogue("in.psd") + " Failed to create file: wint.out \n");
+    EXPECT_EQ(r.err, std::string("corvane: wint.out: ") + (windows() ? "Permission denied" : "Is a directory") + "\n");
 }
 
 static std::string own(const char *which, const std::string &file)
@@ -223,6 +229,50 @@ TEST(dialogue, names_through_links)
     ASSERT_EQ(run(plain.path, "in.psd 2 1 out.psd\n").status, 0);
     EXPECT_EQ(slurp(d / "out.psd"), slurp(plain / "out.psd"));
     EXPECT_EQ(slurp(d / "wint.out"), slurp(plain / "wint.out"));
+}
+
+// What the open reaches decides: a chain of as many links as the system
+// follows reaches the input and is refused, one link more reaches nothing
+// and cannot be created; the input stays whole either way.
+TEST(dialogue, link_chains_as_deep_as_the_open_follows)
+{
+    if (windows())
+        GTEST_SKIP() << "links are a POSIX matter";
+    tmpdir d;
+    spit(d / "in.psd", spectrum);
+    std::string prev = "in.psd";
+    for (int k = 1; k <= 41; k++) {
+        std::string l = "l" + std::to_string(k);
+        ASSERT_EQ(symlink(prev.c_str(), (d / l).c_str()), 0);
+        prev = l;
+    }
+    run_result r = run(d.path, "in.psd 2 1 l40 l41 out.psd\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(after(r.out), dialogue("in.psd") + " The output file must not be the input file: l40 \n" +
+                                ask_out + " Failed to create file: l41 \n" + ask_out);
+    EXPECT_EQ(r.err, "corvane: l41: Too many levels of symbolic links\n");
+    EXPECT_EQ(slurp(d / "in.psd"), spectrum);
+}
+
+// The answers come on standard input only: arguments get one line on
+// standard error, and the run goes on as without them.
+TEST(dialogue, arguments_are_answered_on_standard_error)
+{
+    const std::string line = "corvane: takes no arguments: it asks for its answers on standard input, "
+                             "for instance  printf 'in.psd\\n2\\n1\\nout.psd\\n' | corvane\n";
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"in.psd", "1", "1", "out.psd"}}) {
+        SCOPED_TRACE(args[0]);
+        tmpdir d, plain;
+        spit(d / "in.psd", spectrum);
+        spit(plain / "in.psd", spectrum);
+        run_result r = run(d.path, "in.psd 2 1 out.psd\n", args);
+        run_result p = run(plain.path, "in.psd 2 1 out.psd\n");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, p.out);
+        EXPECT_EQ(r.err, line);
+        EXPECT_EQ(slurp(d / "out.psd"), slurp(plain / "out.psd"));
+    }
 }
 
 // Windows drops the dots and blanks that end a name and ignores case, and a

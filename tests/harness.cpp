@@ -34,7 +34,7 @@ tmpdir::tmpdir()
     }
 }
 
-run_result run(const std::string &, const std::string &)
+run_result run(const std::string &, const std::string &, const std::vector<std::string> &)
 {
     ADD_FAILURE() << "whole runs are driven from the POSIX build under Wine";
     return {-1, "", ""};
@@ -109,13 +109,14 @@ run_result launch(const std::vector<std::string> &argv, const std::string &dir,
     return r;
 }
 
-run_result run(const std::string &dir, const std::string &answers)
+run_result run(const std::string &dir, const std::string &answers, const std::vector<std::string> &args)
 {
     std::vector<std::string> argv{CORVANE_EXE};
     if (const char *exe = std::getenv("CORVANE_WIN")) {
         const char *wine = std::getenv("WINELOADER");
         argv = {wine ? wine : "wine", exe};
     }
+    argv.insert(argv.end(), args.begin(), args.end());
     run_result r = launch(argv, dir, answers);
     if (windows()) {
         r.out = lf(r.out);

@@ -27,7 +27,9 @@ struct tmpdir {
 // back with LF alone, so console texts compare alike on both (standard
 // error too). The tests built for Windows have no whole runs: this fails
 // the test there.
-run_result run(const std::string &dir, const std::string &answers);
+// args, when given, follow the program's name on its command line.
+run_result run(const std::string &dir, const std::string &answers,
+               const std::vector<std::string> &args = {});
 
 // Runs the program argv (its path or name first) in dir as run() does, with
 // settings of the form NAME=value added to its environment; what it printed
