@@ -1,8 +1,10 @@
 # Wine for the tests of the Windows builds. wine_prefix(BITS), BITS 32 or 64,
 # adds once per build folder the ctest fixture wine<BITS>: wine<BITS>_start
-# makes a fresh prefix of that architecture in the build folder (and leaves
-# one wine server on it) before the first test that requires the fixture,
-# wine<BITS>_stop closes it after the last. It sets in the caller's scope
+# makes a fresh prefix of that architecture in the build folder, leaves one
+# wine server on it and starts a first program there, trying again when
+# Wine fails to start (the log in wine<BITS>.log), before the first test
+# that requires the fixture; wine<BITS>_stop closes it after the last. It
+# sets in the caller's scope
 #   wine<BITS>_loader  the program that runs a .exe of that architecture;
 #   wine<BITS>_prefix  the prefix;
 #   wine<BITS>_env     the ENVIRONMENT a test in the prefix needs
@@ -35,7 +37,7 @@ function(wine_prefix bits)
   add_test(NAME wine${bits}_start COMMAND sh ${wine_script} start ${prefix} ${bits})
   add_test(NAME wine${bits}_stop COMMAND sh ${wine_script} stop ${prefix} ${bits})
   set_tests_properties(wine${bits}_start PROPERTIES FIXTURES_SETUP wine${bits}
-                       ENVIRONMENT "${env}" LABELS wine TIMEOUT 300)
+                       ENVIRONMENT "${env}" LABELS wine TIMEOUT 900)
   set_tests_properties(wine${bits}_stop PROPERTIES FIXTURES_CLEANUP wine${bits}
                        ENVIRONMENT "${env}" LABELS wine TIMEOUT 60)
 endfunction()

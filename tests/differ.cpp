@@ -18,7 +18,8 @@
 //
 // Each Windows build runs in batches under one cmd.exe in its Wine prefix,
 // started by its loader (by default /usr/lib/wine/wine and wine64); the
-// prefix must be ready (tests/wine-prefix.sh). The spectra and every text
+// prefix must have been made by tests/wine-prefix.sh start, and the first
+// start in it goes through tests/wine-prefix.sh up. The spectra and every text
 // stay in DIR with keep=, and also when a run differs. Exit status 0 when
 // no run differs.
 #include <fcntl.h>
@@ -363,6 +364,23 @@ std::string winpath(const fs::path &p)
         if (c == '/')
             c = '\\';
     return s;
+}
+
+// The first start in the build's prefix goes through tests/wine-prefix.sh
+// up: a Wine that fails to start is tried again there and logged, where a
+// batch could not tell it from runs that fail; the batches follow on the
+// server it leaves running. False when Wine did not start.
+bool wine_up(const build &b)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("WINELOADER", b.loader.c_str(), 1);
+        execl("/bin/sh", "sh", WINE_PREFIX_SH, "up", b.prefix.c_str(), b.name.c_str() + 3, (char *)nullptr);
+        _exit(127);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    return WIFEXITED(st) && WEXITSTATUS(st) == 0;
 }
 
 // Runs the batch file under cmd.exe in the build's prefix; false when it
@@ -711,9 +729,12 @@ int main(int argc, char **argv)
     const long batch = 200;
     bool timely = true;
     std::vector<pid_t> kids;
+    std::vector<bool> started;
     for (const build &b : wins) {
         pid_t pid = fork();
         if (pid == 0) {
+            if (!wine_up(b))
+                _exit(2);
             bool ok = true;
             for (long i0 = 0; i0 < count; i0 += batch) {
                 // Under load Wine now and then fails to start a program (cmd's
@@ -737,7 +758,9 @@ int main(int argc, char **argv)
     for (pid_t pid : kids) {
         int st = 0;
         waitpid(pid, &st, 0);
-        timely = timely && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+        int code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;   // 2: Wine did not start
+        started.push_back(code != 2);
+        timely = timely && (code == 0 || code == 2);
     }
 
     int failed = 0;
@@ -748,7 +771,14 @@ int main(int argc, char **argv)
                 count, seed, kinds[0], kinds[1], kinds[2], npts, most, units[1], units[2], choices[1], choices[2],
                 choices[3], choices[4], choices[5], choices[6], choices[7],
                 long(std::count(status.begin(), status.end(), 1)));
-    for (const build &b : wins) {
+    for (std::size_t k = 0; k < wins.size(); k++) {
+        const build &b = wins[k];
+        if (!started[k]) {
+            std::printf("%s %s: no runs: Wine did not start in %s\n", b.name.c_str(), b.exe.c_str(),
+                        b.prefix.c_str());
+            failed++;
+            continue;
+        }
         tally t;
         for (long i = 0; i < count; i++) {
             std::string name = folder(i);

@@ -8,7 +8,9 @@
 #                  manual pages, the documents, the runs, the plot helper.
 #   Windows build: corvane-<version>-win32.zip or -win64.zip: the file list,
 #                  the texts in CR LF, the runs under Wine in a fresh prefix
-#                  in BUILD, allowing only CR LF and three-digit exponents.
+#                  in BUILD (made by tests/wine-prefix.sh, which tries again
+#                  when Wine fails to start), allowing only CR LF and
+#                  three-digit exponents.
 set -euo pipefail
 
 [ $# -eq 2 ] || { echo "usage: $0 BUILD CORVANE" >&2; exit 2; }
@@ -33,14 +35,12 @@ generator=$(cpack_var CPACK_GENERATOR)
 [ -n "$version" ] || fail "no package version in $build/CPackConfig.cmake"
 
 tmp=$(mktemp -d)
-wineprefix=
+wineprefix= bits=
 cleanup()
 {
     # The prefix takes a gigabyte and more; a fresh one is made each time.
     if [ -n "$wineprefix" ]; then
-        WINEPREFIX=$wineprefix wineserver -k >/dev/null 2>&1 || true
-        WINEPREFIX=$wineprefix wineserver -w >/dev/null 2>&1 || true
-        rm -rf "$wineprefix"
+        "$src/tests/wine-prefix.sh" stop "$wineprefix" "$bits" || true
     fi
     rm -rf "$tmp"
 }
@@ -227,10 +227,10 @@ check_zip()
     local name=corvane-$version-$sys
     local zip=$build/$name.zip
     [ -f "$zip" ] || fail "no $zip"
-    local machine arch loader
+    local machine loader
     case $sys in
-    win32) machine=014c arch=win32 loader=wine ;;
-    win64) machine=8664 arch=win64 loader=wine64 ;;
+    win32) machine=014c bits=32 loader=wine ;;
+    win64) machine=8664 bits=64 loader=wine64 ;;
     *) fail "no Windows build: $sys" ;;
     esac
 
@@ -256,13 +256,11 @@ check_zip()
     if [ -x "/usr/lib/wine/$loader" ]; then
         loader=/usr/lib/wine/$loader
     fi
-    command -v "$loader" >/dev/null || fail "no Wine loader $loader"
-    export WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    export WINEPREFIX=$build/wine-package
-    rm -rf "$WINEPREFIX"
+    loader=$(command -v "$loader") || fail "no Wine loader $loader"
+    export WINELOADER=$loader WINEDEBUG=-all WINEPREFIX=$build/wine-package
     wineprefix=$WINEPREFIX
-    timeout 600 "$loader" wineboot --init >"$tmp/wineboot.log" 2>&1 ||
-        { cat "$tmp/wineboot.log" >&2; fail "wineboot failed in a fresh $arch prefix"; }
+    "$src/tests/wine-prefix.sh" start "$WINEPREFIX" $bits ||
+        fail "Wine did not start in a fresh prefix for $sys"
 
     local r w
     for r in "${runs[@]}"; do
