@@ -299,6 +299,14 @@ static void say_point(long i, const char *why)
     say_plain(w);
 }
 
+void explain_at(long i, const char *why)
+{
+    if (rs.said)
+        return;
+    rs.said = true;
+    say_point(i, why);
+}
+
 void explain_run()
 {
     int why = unsound();

@@ -15,3 +15,7 @@ void explain_run();
 // The line of an error stop: the point behind an amplitude or frequency
 // error, or the system's reason for a file that failed.
 void explain_stop();
+
+// The line for point i of the input, why: its own line, or what went wrong
+// before it that explains it.
+void explain_at(long i, const char *why);

@@ -1,0 +1,76 @@
+#include "assess/psd.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "base/fileid.h"
+#include "base/io.h"
+#include "base/run_state.h"
+#include "base/say.h"
+#include "integration/integrate.h"
+#include "run/diagnosis.h"
+#include "spectrum/reader.h"
+#include "weighting/apply.h"
+#include "weighting/band.h"
+#include "weighting/calculate.h"
+#include "weighting/select.h"
+
+// The stages' cores in the order the run takes them, on the one record:
+// what corvane prints, to the bit, and where it would stop or end with
+// status 2, the line it would give.
+bool psd_file_levels(const char *name, long units, long choice, psd_levels &l)
+{
+    std::memset(&rs, 0, sizeof rs);
+    std::size_t n = std::strlen(name);
+    if (n >= namelen) {
+        say_failed(name, ENAMETOOLONG);
+        return false;
+    }
+    std::memcpy(rs.filename[slot_in], name, n + 1);
+    rs.units = units;
+    rs.choice = choice;
+    if (is_folder(name)) {
+        say_failed(name, EISDIR);
+        return false;
+    }
+    if (!(rs.fp[slot_in] = io_open(name, "rb"))) {
+        say_failed(name, errno);
+        return false;
+    }
+    rs.key[slot_in] = key_of(rs.fp[slot_in]);
+    if (!read_spectrum()) {
+        explain_stop();
+        return false;
+    }
+    l.npts = rs.npts;
+    l.flo = rs.freq[0];
+    l.fhi = rs.npts > 0 ? rs.freq[rs.npts - 1] : 0;
+
+    fill_tables();
+    to_factors();
+    select_weighting();
+    band_cuts();
+    double sum;
+    if (!input_sum(sum)) {
+        explain_stop();
+        return false;
+    }
+    rs.lin = std::sqrt(sum);
+    if (long i = weigh_points(); i >= 0) {
+        explain_at(i, "the interpolated factor exceeds both neighbouring band factors");
+        return false;
+    }
+    if (!weighted_sum(sum)) {
+        explain_stop();
+        return false;
+    }
+    rs.lout = std::sqrt(sum);
+    if (unsound()) {
+        explain_run();
+        return false;
+    }
+    l.input = rs.lin;
+    l.weighted = rs.lout;
+    return true;
+}
