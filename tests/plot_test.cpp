@@ -63,40 +63,191 @@ static std::map<std::string, std::string> snapshot(const std::string &dir)
 
 static const std::string png_magic = "\x89PNG\r\n\x1a\n";
 
+static const std::string seat = "0.5 2e-3\n1 2e-3\n4 4.5e-3\n10 3.5e-5\n80 3e-7\n";
+
 // A finished Wk run of a short seat spectrum in G^2/Hz.
 static void convert(const tmpdir &d)
 {
-    spit(d / "seat.psd", "0.5 2e-3\n1 2e-3\n4 4.5e-3\n10 3.5e-5\n80 3e-7\n");
+    spit(d / "seat.psd", seat);
     ASSERT_EQ(run(d.path, "seat.psd 1 1 seat.out\n").status, 0);
 }
 
-TEST(plot, draws_png_and_leaves_run_alone)
+// The tool drew png and said so in its one line, and changed nothing else.
+static void expect_drawn(const tmpdir &d, const std::vector<std::string> &args,
+                         const std::string &png, const std::string &line)
+{
+    auto before = snapshot(d.path);
+    plot_result p = plot(PLOT_TOOL, d.path, args);
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(p.err, line);
+    std::string pic = slurp(d / png);
+    EXPECT_GT(pic.size(), png_magic.size());
+    EXPECT_EQ(pic.substr(0, png_magic.size()), png_magic);
+    auto after = snapshot(d.path);
+    after.erase(png);
+    before.erase(png);
+    EXPECT_EQ(after, before);
+    std::filesystem::remove(d / png);
+}
+
+// The tool refused with err and changed nothing.
+static void expect_refused(const tmpdir &d, const std::vector<std::string> &args,
+                           const std::string &err)
+{
+    auto before = snapshot(d.path);
+    plot_result p = plot(PLOT_TOOL, d.path, args);
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.err, err);
+    EXPECT_EQ(snapshot(d.path), before);
+}
+
+TEST(plot, short_form_tells_weighting_and_units)
+{
+    if (!have_gnuplot())
+        GTEST_SKIP() << "gnuplot is not installed";
+    tmpdir d;
+    // names a shell or gnuplot would take for code stay names
+    const std::string odd = "q'\"$(touch${IFS}x);`id>y`<z|w.psd";
+    spit(d / "seat.psd", seat);
+    spit(d / odd, seat);
+    struct { std::string answers; std::vector<std::string> args; std::string png, line; } rows[] = {
+        {"seat.psd 1 1 seat.out\n", {"seat.psd", "seat.out"}, "seat.out.png",
+         "seat.out.png: seat.psd (G^2/Hz) weighted by Wk into seat.out\n"},
+        {"seat.psd 2 2 seat.out\n", {"seat.psd", "seat.out", "pic.png"}, "pic.png",
+         "pic.png: seat.psd ((m/s^2)^2/Hz) weighted by Wd into seat.out\n"},
+        // Wf stops above 3.15 Hz: two points weighted
+        {"seat.psd 1 3 seat.out\n", {"seat.psd", "seat.out"}, "seat.out.png",
+         "seat.out.png: seat.psd (G^2/Hz) weighted by Wf into seat.out\n"},
+        {"./" + odd + " 2 7 -o\n", {odd, "-o", "<p|$ng"}, "<p|$ng",
+         "<p|$ng: " + odd + " ((m/s^2)^2/Hz) weighted by Wb into -o\n"},
+    };
+    for (auto &r : rows) {
+        SCOPED_TRACE(r.answers);
+        ASSERT_EQ(run(d.path, r.answers).status, 0);
+        expect_drawn(d, r.args, r.png, r.line);
+    }
+}
+
+TEST(plot, old_form_still_draws)
 {
     if (!have_gnuplot())
         GTEST_SKIP() << "gnuplot is not installed";
     tmpdir d;
     convert(d);
-    auto before = snapshot(d.path);
-    struct { std::vector<std::string> args; const char *png; } rows[] = {
+    const std::string line = ": seat.psd (G^2/Hz) weighted by Wk into seat.out\n";
+    struct { std::vector<std::string> args; std::string png; } rows[] = {
         {{"seat.psd", "1", "seat.out"}, "seat.out.png"},
         {{"seat.psd", "1", "seat.out", "wk"}, "seat.out.png"},
         {{"seat.psd", "1", "seat.out", "1", "pic.png"}, "pic.png"},
         {{"seat.psd", "1", "seat.out", "-", "pic.png"}, "pic.png"},
-        // another weighting's curve over this run's factors still draws
-        {{"seat.psd", "2", "seat.out", "Wb", "pic.png"}, "pic.png"},
     };
     for (auto &r : rows) {
         SCOPED_TRACE(r.args.size() > 3 ? r.args[3] + " " + r.png : r.png);
-        plot_result p = plot(PLOT_TOOL, d.path, r.args);
-        EXPECT_EQ(p.status, 0) << p.err;
-        std::string png = slurp(d / r.png);
-        EXPECT_GT(png.size(), png_magic.size());
-        EXPECT_EQ(png.substr(0, png_magic.size()), png_magic);
-        auto after = snapshot(d.path);
-        after.erase(r.png);
-        EXPECT_EQ(after, before);
-        std::filesystem::remove(d / r.png);
+        expect_drawn(d, r.args, r.png, r.png + line);
     }
+}
+
+// A file named 1 is an output only where the units cannot be meant.
+TEST(plot, tells_the_forms_apart)
+{
+    if (!have_gnuplot())
+        GTEST_SKIP() << "gnuplot is not installed";
+    tmpdir d;
+    spit(d / "seat.psd", seat);
+    ASSERT_EQ(run(d.path, "seat.psd 1 1 1\n").status, 0);
+    const std::string line = ": seat.psd (G^2/Hz) weighted by Wk into 1\n";
+    expect_drawn(d, {"seat.psd", "1"}, "1.png", "1.png" + line);
+    expect_drawn(d, {"seat.psd", "1", "pic.png"}, "pic.png", "pic.png" + line);
+    expect_drawn(d, {"seat.psd", "1", "1", "-"}, "1.png", "1.png" + line);
+    expect_refused(d, {"seat.psd", "1", "seat.psd"},
+                   "corvane-plot: '1' may be the units or the file '1': write ./1 for the file, "
+                   "or add a weighting (- for none) for the units\n");
+}
+
+// Issue 19: files of different runs drew a wrong picture.
+TEST(plot, refuses_files_not_of_one_run)
+{
+    if (!have_gnuplot())
+        GTEST_SKIP() << "gnuplot is not installed";
+    tmpdir d;
+    spit(d / "seat.psd", seat);
+    spit(d / "seat2.psd", "0.5 4e-3\n1 4e-3\n4 9e-3\n10 7e-5\n80 6e-7\n");   // twice seat.psd
+    spit(d / "other.psd", "2 1e-3\n20 1e-4\n");
+    ASSERT_EQ(run(d.path, "other.psd 2 1 other.out\n").status, 0);
+    ASSERT_EQ(run(d.path, "seat.psd 1 1 k.out\n").status, 0);
+    ASSERT_EQ(run(d.path, "seat.psd 1 2 d.out\n").status, 0);   // wint.out is this run's
+    struct { std::vector<std::string> args; const char *err; } rows[] = {
+        {{"seat.psd", "1", "d.out", "wk"},
+         "corvane-plot: the factors in wint.out are Wd's, not Wk's\n"},
+        {{"seat.psd", "2", "d.out"},
+         "corvane-plot: the run read 'seat.psd' in G^2/Hz (units 1), not (m/s^2)^2/Hz (units 2)\n"},
+        // wint.out of another run: of another weighting, of another input
+        {{"seat.psd", "k.out"},
+         "corvane-plot: 'k.out' is not 'seat.psd' weighted by the factors in wint.out: "
+         "record 2 (1.00 Hz) does not fit the ones before\n"},
+        {{"other.psd", "other.out"},
+         "corvane-plot: wint.out and 'other.psd' are not of one run: "
+         "wint.out line 1 holds 0.5 Hz, the input pair 1 is at 2 Hz\n"},
+        // an output of another input, at other frequencies or at the same
+        {{"seat.psd", "other.out"},
+         "corvane-plot: 'other.out' is not the output of the run that wrote wint.out from 'seat.psd': "
+         "its record 1 is at 2.00 Hz, the run wrote one at 0.50 Hz\n"},
+        {{"seat2.psd", "d.out"},
+         "corvane-plot: 'd.out' is not 'seat2.psd' weighted by the factors in wint.out: "
+         "its PSD is 48.12 times that, not 1 or 9.81^2\n"},
+        {{"seat.psd", "seat.psd", "pic.png"},
+         "corvane-plot: 'seat.psd' is not a weighted PSD of corvane: "
+         "line 1 is not a record of frequency and PSD\n"},
+    };
+    for (auto &r : rows) {
+        SCOPED_TRACE(r.err);
+        expect_refused(d, r.args, r.err);
+    }
+
+    // a factor no table gives; a wint.out cut short
+    std::string wint = slurp(d / "wint.out");
+    std::string cut = wint.substr(0, wint.rfind('\n', wint.size() - 2) + 1);
+    std::string odd = wint;
+    odd.replace(odd.find("1.023"), 5, "1.025");
+    struct { std::string wint; const char *err; } tampered[] = {
+        {odd, "corvane-plot: no weighting of wk.out to wb.out gives the factors in wint.out: "
+              "line 2 (1 Hz) fits none\n"},
+        {cut, "corvane-plot: wint.out and 'seat.psd' are not of one run: wint.out ends before "
+              "the input pair 5 (80 Hz), which a run by Wd weights\n"},
+    };
+    for (auto &t : tampered) {
+        SCOPED_TRACE(t.err);
+        spit(d / "wint.out", t.wint);
+        expect_refused(d, {"seat.psd", "d.out"}, t.err);
+    }
+}
+
+// Points below 0.1 Hz: six weightings give them -90 dB alike, and below
+// the pass band the output holds no record to tell the units by.
+TEST(plot, files_that_cannot_tell)
+{
+    if (!have_gnuplot())
+        GTEST_SKIP() << "gnuplot is not installed";
+    tmpdir d;
+    spit(d / "low.psd", "0.03 1e-3\n0.05 1e-3\n");
+    spit(d / "mid.psd", "0.05 1e-3\n0.09 1e-3\n");   // 0.09 Hz tells the weighting
+    ASSERT_EQ(run(d.path, "low.psd 2 2 low.out\n").status, 0);
+    const std::string six = "Wk, Wd, Wc, We, Wj or Wb";
+    expect_drawn(d, {"low.psd", "2", "low.out"}, "low.out.png",
+                 "low.out.png: low.psd ((m/s^2)^2/Hz, as named) weighted by " + six +
+                     " (the files cannot tell which) into low.out\n");
+    expect_drawn(d, {"low.psd", "2", "low.out", "wd"}, "low.out.png",
+                 "low.out.png: low.psd ((m/s^2)^2/Hz, as named) weighted by Wd (as named) into low.out\n");
+    expect_refused(d, {"low.psd", "2", "low.out", "wf"},
+                   "corvane-plot: the factors in wint.out are not Wf's (they fit " + six + ")\n");
+    expect_refused(d, {"low.psd", "low.out"},
+                   "corvane-plot: 'low.out' holds no weighted point, so the files do not tell the units "
+                   "of 'low.psd': name them, as in corvane-plot INPUT UNITS OUTPUT "
+                   "(1 G^2/Hz, 2 (m/s^2)^2/Hz)\n");
+
+    ASSERT_EQ(run(d.path, "mid.psd 1 1 mid.out\n").status, 0);
+    expect_drawn(d, {"mid.psd", "1", "mid.out"}, "mid.out.png",
+                 "mid.out.png: mid.psd (G^2/Hz, as named) weighted by Wk into mid.out\n");
 }
 
 TEST(plot, refuses)
@@ -105,46 +256,44 @@ TEST(plot, refuses)
         GTEST_SKIP() << "gnuplot is not installed";
     tmpdir d;
     convert(d);
-    auto before = snapshot(d.path);
     struct { std::vector<std::string> args; const char *err; } rows[] = {
         // the picture may not take the place of any file of the run
         {{"seat.psd", "1", "seat.out", "wk", "wint.out"},
          "corvane-plot: 'wint.out' is a file of the run; name another PNG\n"},
         {{"seat.psd", "1", "seat.out", "wk", "./seat.psd"},
          "corvane-plot: './seat.psd' is a file of the run; name another PNG\n"},
-        {{"seat.psd", "1", "seat.out", "wk", "seat.out"},
+        {{"seat.psd", "seat.out", "seat.out"},
          "corvane-plot: 'seat.out' is a file of the run; name another PNG\n"},
-        {{"seat.psd", "1", "seat.out", "-", "wb.out"},
+        {{"seat.psd", "seat.out", "wb.out"},
          "corvane-plot: 'wb.out' is a file of the run; name another PNG\n"},
-        {{"seat.psd", "3", "seat.out"},
+        {{"seat.psd", "3", "seat.out", "wk"},
          "corvane-plot: units must be 1 (G^2/Hz) or 2 ((m/s^2)^2/Hz), not '3'\n"},
         {{"seat.psd", "1", "seat.out", "wz"},
          "corvane-plot: unknown weighting 'wz': wk wd wf wc we wj wb, 1 to 7, or -\n"},
-        {{"seat.psd", "1", "other.out"},
+        {{"seat.psd", "other.out"},
          "corvane-plot: no file 'other.out' here: run it where the conversion ran\n"},
-        {{"seat.psd", "1"},
-         "usage: corvane-plot INPUT UNITS OUTPUT [WEIGHTING] [PNG]\n"
+        {{"seat.psd"},
+         "usage: corvane-plot INPUT OUTPUT [PNG]\n"
+         "       corvane-plot INPUT UNITS OUTPUT [WEIGHTING] [PNG]\n"
          "  INPUT      the input PSD file of the run\n"
-         "  UNITS      its units, as answered: 1 G^2/Hz, 2 (m/s^2)^2/Hz\n"
          "  OUTPUT     the weighted PSD file of the run\n"
+         "  PNG        the picture to write (default OUTPUT.png)\n"
+         "  UNITS      the input's units as answered: 1 G^2/Hz, 2 (m/s^2)^2/Hz\n"
          "  WEIGHTING  the weighting chosen, wk wd wf wc we wj wb or 1 to 7 as in the\n"
-         "             menu, to draw its curve; - for none (the default)\n"
-         "  PNG        the picture to write (default OUTPUT.png)\n"},
+         "             menu; - for none (the default)\n"
+         "The weighting and the units are read off the run's files (wint.out, wk.out\n"
+         "to wb.out); UNITS and WEIGHTING count where the files cannot tell, and are\n"
+         "refused where the files tell otherwise.\n"},
     };
     for (auto &r : rows) {
         SCOPED_TRACE(r.err);
-        plot_result p = plot(PLOT_TOOL, d.path, r.args);
-        EXPECT_EQ(p.status, 1);
-        EXPECT_EQ(p.err, r.err);
-        EXPECT_EQ(snapshot(d.path), before);
+        expect_refused(d, r.args, r.err);
     }
 
     // outside the run's directory there is no wint.out
     std::filesystem::remove(d / "wint.out");
-    plot_result p = plot(PLOT_TOOL, d.path, {"seat.psd", "1", "seat.out"});
-    EXPECT_EQ(p.status, 1);
-    EXPECT_EQ(p.err, "corvane-plot: no file 'wint.out' here: run it where the conversion ran\n");
-    EXPECT_FALSE(exists(d / "seat.out.png"));
+    expect_refused(d, {"seat.psd", "seat.out"},
+                   "corvane-plot: no file 'wint.out' here: run it where the conversion ran\n");
 }
 
 TEST(plot, says_when_gnuplot_is_missing)
@@ -152,7 +301,7 @@ TEST(plot, says_when_gnuplot_is_missing)
     tmpdir d;
     convert(d);
     auto before = snapshot(d.path);
-    plot_result p = plot(PLOT_TOOL, d.path, {"seat.psd", "1", "seat.out"}, "/nonexistent");
+    plot_result p = plot(PLOT_TOOL, d.path, {"seat.psd", "seat.out"}, "/nonexistent");
     EXPECT_EQ(p.status, 1);
     EXPECT_EQ(p.err, "corvane-plot: gnuplot is not installed (on Debian: apt-get install gnuplot-nox)\n");
     EXPECT_EQ(snapshot(d.path), before);
@@ -191,7 +340,7 @@ TEST(plot, installs_under_prefix)
         GTEST_SKIP() << "gnuplot is not installed";
     tmpdir d;
     convert(d);
-    plot_result p = plot(prefix / "bin/corvane-plot", d.path, {"seat.psd", "1", "seat.out", "wk"});
+    plot_result p = plot(prefix / "bin/corvane-plot", d.path, {"seat.psd", "seat.out"});
     EXPECT_EQ(p.status, 0) << p.err;
     EXPECT_EQ(slurp(d / "seat.out.png").substr(0, png_magic.size()), png_magic);
 }
