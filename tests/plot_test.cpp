@@ -231,7 +231,8 @@ TEST(plot, files_that_cannot_tell)
     tmpdir d;
     spit(d / "low.psd", "0.03 1e-3\n0.05 1e-3\n");
     spit(d / "mid.psd", "0.05 1e-3\n0.09 1e-3\n");   // 0.09 Hz tells the weighting
-    ASSERT_EQ(run(d.path, "low.psd 2 2 low.out\n").status, 0);
+    // Nothing in the pass band: the run completes with status 2.
+    ASSERT_EQ(run(d.path, "low.psd 2 2 low.out\n").status, 2);
     const std::string six = "Wk, Wd, Wc, We, Wj or Wb";
     expect_drawn(d, {"low.psd", "2", "low.out"}, "low.out.png",
                  "low.out.png: low.psd ((m/s^2)^2/Hz, as named) weighted by " + six +
@@ -245,7 +246,7 @@ TEST(plot, files_that_cannot_tell)
                    "of 'low.psd': name them, as in corvane-plot INPUT UNITS OUTPUT "
                    "(1 G^2/Hz, 2 (m/s^2)^2/Hz)\n");
 
-    ASSERT_EQ(run(d.path, "mid.psd 1 1 mid.out\n").status, 0);
+    ASSERT_EQ(run(d.path, "mid.psd 1 1 mid.out\n").status, 2);
     expect_drawn(d, {"mid.psd", "1", "mid.out"}, "mid.out.png",
                  "mid.out.png: mid.psd (G^2/Hz, as named) weighted by Wk into mid.out\n");
 }
