@@ -1,5 +1,5 @@
-// What the quick texts of fmt.h leave to the C library: whether they are
-// its texts, found out at start, and every other text.
+// The exact fallback of the quick texts (fmt_quick.h): whether they are the
+// C library's texts at all, found out at start, and every text they leave.
 #include "base/fmt.h"
 
 #include <bit>
@@ -29,6 +29,8 @@ static bool probe_exact()
            std::strcmp(d, "99999999999999991611392") == 0;
 }
 
+// A property of the C library linked in, the same for every run: not run
+// data, so not in the record.
 static const int expdigits = probe_digits();
 static const bool exact = probe_exact();
 const bool fmt_quick = exact && expdigits == 2 && std::endian::native == std::endian::little;
