@@ -1,0 +1,16 @@
+// The levels corvane reports for one spectrum file, computed as corvane
+// computes them, without its dialogue, console or files.
+#pragma once
+
+struct psd_levels {
+    double input;      // overall input level, m/s^2 RMS
+    double weighted;   // overall weighted level a_w, m/s^2 RMS
+    double flo, fhi;   // lowest and highest frequency of the spectrum, Hz
+    long npts;         // points read
+};
+
+// Fills l and returns true for a spectrum that corvane completes soundly
+// with that units answer (1 G^2/Hz, 2 (m/s^2)^2/Hz) and weighting (1 Wk to
+// 7 Wb); otherwise writes one line on standard error, "corvane-assess: ",
+// the file and its line where there is one, and why, and returns false.
+bool psd_file_levels(const char *name, long units, long choice, psd_levels &l);
