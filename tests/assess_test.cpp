@@ -75,10 +75,11 @@ static std::vector<std::string> listing(const tmpdir &d)
 
 static const char *const notes_head =
     "\nNotes\n"
-    "  r.m.s. (basic) method only: a PSD carries no crest factor, so shocks are\n"
-    "  not assessed; above a crest factor of 9 ISO 2631-1 asks for VDV or MTVV.\n";
+    "  r.m.s. (basic) method only: a PSD carries no crest factor, so shocks\n"
+    "  are not assessed; above a crest factor of 9 ISO 2631-1 asks for VDV\n"
+    "  or MTVV.\n";
 static const char *const notes_tail =
-    "  Levels in m/s^2 to 4 significant digits, times to 0.1 h; the standings\n"
+    "  Levels in m/s^2 to 4 significant digits, times to 0.1 h; standings\n"
     "  and times come from the unrounded values.\n";
 static const char *const title = "Whole-body vibration: daily exposure and comfort by the r.m.s. method\n";
 static const char *const columns = "  axis  weighting        a_w      k      k a_w  source\n";
@@ -237,7 +238,8 @@ TEST(assess_run, worked_example_report)
                          axis_row('x', "Wd", 0.30, 1.4, "level given") +
                          axis_row('y', "Wd", 0.25, 1.4, "level given") +
                          axis_row('z', "Wk", 0.50, 1, "level given") +
-                         "  vibration total value a_v = " + g4(av) + " m/s^2 (k = 1): fairly uncomfortable\n"
+                         "  vibration total value a_v = " + g4(av) + " m/s^2 (k = 1)\n"
+                         "  likely reaction: fairly uncomfortable\n"
                          "\nDaily exposure A(8), T0 = 8 h\n" +
                          fmt("  x %10s\n  y %10s\n  z %10s\n", g4(a8x).c_str(), g4(a8y).c_str(), g4(a8z).c_str()) +
                          "  A(8) = " + g4(a8z) + " m/s^2 (z axis)\n"
@@ -283,12 +285,13 @@ TEST(assess_run, readme_example)
     ASSERT_LT(av, 1.25);
     double to_action = 8 * std::pow(0.5 / aw[ax_z], 2), to_limit = 8 * std::pow(1.15 / aw[ax_z], 2);
 
-    std::string cover = ": 0.5 to 80 Hz, all of 0.5 to 80 Hz (health and comfort)\n";
+    std::string cover = ": 0.5 to 80 Hz, all of it\n";
     EXPECT_EQ(r.out, std::string(title) + "\nOperation 1: 6 h\n" + columns +
                          axis_row('x', "Wd", aw[0], 1.4, "seat-x.psd, G^2/Hz") +
                          axis_row('y', "Wd", aw[1], 1.4, "seat-y.psd, G^2/Hz") +
                          axis_row('z', "Wk", aw[2], 1, "seat-z.psd, G^2/Hz") +
-                         "  vibration total value a_v = " + g4(av) + " m/s^2 (k = 1): uncomfortable\n"
+                         "  vibration total value a_v = " + g4(av) + " m/s^2 (k = 1)\n"
+                         "  likely reaction: uncomfortable\n"
                          "\nDaily exposure A(8), T0 = 8 h\n" +
                          fmt("  x %10s\n  y %10s\n  z %10s\n", g4(a8[0]).c_str(), g4(a8[1]).c_str(), g4(a8[2]).c_str()) +
                          "  A(8) = " + g4(a8[ax_z]) + " m/s^2 (z axis)\n"
@@ -296,7 +299,8 @@ TEST(assess_run, readme_example)
                          "  exposure limit value 1.15 m/s^2: not reached\n"
                          "  time to reach the exposure action value: " + fmt("%.1f", to_action) + " h\n"
                          "  time to reach the exposure limit value: " + fmt("%.1f", to_limit) + " h\n" +
-                         notes_head + "  seat-x.psd" + cover + "  seat-y.psd" + cover + "  seat-z.psd" + cover +
+                         notes_head + "  Frequencies of the files against 0.5 to 80 Hz (health and comfort):\n" +
+                         "    seat-x.psd" + cover + "    seat-y.psd" + cover + "    seat-z.psd" + cover +
                          notes_tail);
 }
 
@@ -396,23 +400,33 @@ TEST(assess_run, report_lines)
         {{"--hours", "8", "x=0.5", "z=0.7"}, {"  A(8) = 0.7 m/s^2 (x and z axes)\n"}, nullptr},
         // No vibration at all.
         {{"--hours", "8", "z=0"},
-         {"  vibration total value a_v = 0 m/s^2 (k = 1): not uncomfortable\n", "  A(8) = 0 m/s^2 (z axis)\n",
+         {"  vibration total value a_v = 0 m/s^2 (k = 1)\n  likely reaction: not uncomfortable\n",
+          "  A(8) = 0 m/s^2 (z axis)\n",
           "  time to reach the exposure action value: never\n",
           "  time to reach the exposure limit value: never\n"},
          nullptr},
         // Comfort factors of the backrest.
         {{"--comfort-k", "0.8,0.5,0.4", "--hours", "1", "x=1", "y=1", "z=1"},
-         {"  vibration total value a_v = " + g4(kv) + " m/s^2 (k = x 0.8, y 0.5, z 0.4): uncomfortable\n"},
+         {"  vibration total value a_v = " + g4(kv) + " m/s^2 (k = x 0.8, y 0.5, z 0.4)\n"
+          "  likely reaction: uncomfortable\n"},
          nullptr},
-        // Another weighting on x, a file's own units, a range not covered.
-        {{"--hours", "8", "x:WC:si=short.psd"},
+        // Other weightings, a file's own units, ranges not covered; a
+        // file named twice shows once. Motion sickness rests on 0.1 to 0.5 Hz.
+        {{"--hours", "8", "x:WC:si=short.psd", "y:si=short.psd", "z:wf:si=low.psd"},
          {"  x     Wc ", "  short.psd, (m/s^2)^2/Hz\n",
-          "  short.psd: 2 to 50 Hz, misses 0.5 to 2 Hz and 50 to 80 Hz of 0.5 to 80 Hz (health and comfort)\n",
-          "  x in operation 1 is weighted Wc: the daily exposure takes Wd on x and y, Wk on z.\n"},
+          "  x is weighted Wc in operation 1, not Wd as for the daily exposure.\n"
+          "  z is weighted Wf in operation 1, not Wk as for the daily exposure.\n"
+          "  Frequencies of the files against 0.5 to 80 Hz (health and comfort):\n"
+          "    short.psd: 2 to 50 Hz, without 0.5 to 2 Hz and 50 to 80 Hz\n"
+          "  Frequencies of the files against 0.1 to 0.5 Hz (motion sickness):\n"
+          "    low.psd: 0.05 to 0.4 Hz, without 0.4 to 0.5 Hz\n"
+          "  Levels"},
          nullptr},
-        // Motion sickness rests on 0.1 to 0.5 Hz.
-        {{"--units", "si", "--hours", "1", "z:wf=low.psd"},
-         {"  low.psd: 0.05 to 0.4 Hz, misses 0.4 to 0.5 Hz of 0.1 to 0.5 Hz (motion sickness)\n"}, nullptr},
+        {{"--hours", "8", "x:si=low.psd", "z:si=empty.psd"},
+         {"  Frequencies of the files against 0.5 to 80 Hz (health and comfort):\n"
+          "    low.psd: 0.05 to 0.4 Hz, none of it\n"
+          "    empty.psd: no points, none of it\n"},
+         nullptr},
         // Units by default, by option, by axis; a file named like a number.
         {{"--units", "si", "--hours", "1", "x:g=0.5.psd", "y=short.psd", "z=./0.5"},
          {"  0.5.psd, G^2/Hz\n", "  short.psd, (m/s^2)^2/Hz\n", "  ./0.5, (m/s^2)^2/Hz\n"}, nullptr},
@@ -423,6 +437,7 @@ TEST(assess_run, report_lines)
         tmpdir d;
         spit(d / "short.psd", "2 1\n50 1\n");
         spit(d / "low.psd", "0.05 1\n0.4 1\n");
+        spit(d / "empty.psd", "");
         spit(d / "0.5", "2 1\n50 1\n");
         spit(d / "0.5.psd", "2 1\n50 1\n");
         run_result r = assess(row.args, d.path);

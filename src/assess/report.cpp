@@ -97,20 +97,18 @@ static std::string coverage(const axis_in &x)
     purpose p = range_of(x.weighting);
     std::string s = x.file + ": ";
     if (x.npts == 0)
-        s += "no points";
-    else
-        s += g4(x.flo) + " to " + g4(x.fhi) + " Hz";
-    std::string range = g4(p.lo) + " to " + g4(p.hi) + " Hz (" + p.what + ")";
-    if (x.npts == 0 || x.fhi <= p.lo || x.flo >= p.hi)
-        return s + ", misses all of " + range;
+        return s + "no points, none of it";
+    s += g4(x.flo) + " to " + g4(x.fhi) + " Hz, ";
+    if (x.fhi <= p.lo || x.flo >= p.hi)
+        return s + "none of it";
     if (x.flo <= p.lo && x.fhi >= p.hi)
-        return s + ", all of " + range;
+        return s + "all of it";
     std::string miss;
     if (x.flo > p.lo)
         miss = g4(p.lo) + " to " + g4(x.flo) + " Hz";
     if (x.fhi < p.hi)
         miss += (miss.empty() ? "" : " and ") + g4(x.fhi) + " to " + g4(p.hi) + " Hz";
-    return s + ", misses " + miss + " of " + range;
+    return s + "without " + miss;
 }
 
 std::string report(const day_in &d, const day_out &o)
@@ -119,7 +117,7 @@ std::string report(const day_in &d, const day_out &o)
     std::vector<std::string> notes;
     for (std::size_t i = 0; i < d.ops.size(); i++) {
         const operation &op = d.ops[i];
-        add(s, "\nOperation %zu: %g h\n", i + 1, op.hours);
+        add(s, "\nOperation %ld: %g h\n", long(i + 1), op.hours);
         add(s, "  axis  weighting        a_w      k      k a_w  source\n");
         unsigned given = 0;
         for (int a = 0; a < naxes; a++) {
@@ -135,13 +133,15 @@ std::string report(const day_in &d, const day_out &o)
             add(s, "  %c     %-9s %10s %6s %10s  %s\n", axis_names[a], weighting_names[x.weighting - 1],
                 g4(x.a_w).c_str(), g4(health_k(a)).c_str(), g4(health_k(a) * x.a_w).c_str(), src.c_str());
             if (x.weighting != posture_weighting(a))
-                notes.push_back(std::string(1, axis_names[a]) + " in operation " + std::to_string(i + 1) +
-                                " is weighted " + weighting_names[x.weighting - 1] +
-                                ": the daily exposure takes Wd on x and y, Wk on z.");
+                notes.push_back(std::string(1, axis_names[a]) + " is weighted " +
+                                weighting_names[x.weighting - 1] + " in operation " + std::to_string(i + 1) +
+                                ", not " + weighting_names[posture_weighting(a) - 1] +
+                                " as for the daily exposure.");
         }
         double av = total_value(op, d.comfort_k);
-        add(s, "  vibration total value a_v = %s m/s^2 (k = %s): %s\n", g4(av).c_str(),
-            per_axis(d.comfort_k, given).c_str(), reactions_text(comfort(av)).c_str());
+        add(s, "  vibration total value a_v = %s m/s^2 (k = %s)\n", g4(av).c_str(),
+            per_axis(d.comfort_k, given).c_str());
+        add(s, "  likely reaction: %s\n", reactions_text(comfort(av)).c_str());
     }
 
     add(s, "\nDaily exposure A(8), T0 = %g h\n", t0);
@@ -160,24 +160,32 @@ std::string report(const day_in &d, const day_out &o)
     }
 
     s += "\nNotes\n"
-         "  r.m.s. (basic) method only: a PSD carries no crest factor, so shocks are\n"
-         "  not assessed; above a crest factor of 9 ISO 2631-1 asks for VDV or MTVV.\n";
-    std::vector<std::string> seen;
-    for (const operation &op : d.ops)
-        for (const axis_in &x : op.ax)
-            if (x.given && !x.file.empty()) {
-                std::string c = coverage(x);
-                bool again = false;
-                for (const std::string &t : seen)
-                    again = again || t == c;
-                if (!again) {
-                    seen.push_back(c);
-                    s += "  " + c + "\n";
-                }
-            }
+         "  r.m.s. (basic) method only: a PSD carries no crest factor, so shocks\n"
+         "  are not assessed; above a crest factor of 9 ISO 2631-1 asks for VDV\n"
+         "  or MTVV.\n";
     for (const std::string &n : notes)
         s += "  " + n + "\n";
-    s += "  Levels in m/s^2 to 4 significant digits, times to 0.1 h; the standings\n"
+    // The files by the range their weighting rests on, each file once.
+    for (long w : {1L, 3L}) {
+        purpose p = range_of(w);
+        std::vector<std::string> seen;
+        for (const operation &op : d.ops)
+            for (const axis_in &x : op.ax)
+                if (x.given && !x.file.empty() && range_of(x.weighting).lo == p.lo) {
+                    std::string c = coverage(x);
+                    bool again = false;
+                    for (const std::string &t : seen)
+                        again = again || t == c;
+                    if (!again)
+                        seen.push_back(c);
+                }
+        if (!seen.empty())
+            add(s, "  Frequencies of the files against %s to %s Hz (%s):\n", g4(p.lo).c_str(),
+                g4(p.hi).c_str(), p.what);
+        for (const std::string &c : seen)
+            s += "    " + c + "\n";
+    }
+    s += "  Levels in m/s^2 to 4 significant digits, times to 0.1 h; standings\n"
          "  and times come from the unrounded values.\n";
     return s;
 }
