@@ -481,7 +481,7 @@ TEST(assess_run, bad_input)
         {{"--hours", "8", "z:g:si=a.psd"}, p + "z:g:si=a.psd: two units"},
         {{"--hours", "8", "z:si=0.5"}, p + "z:si=0.5: units belong to a spectrum file, not to a level"},
         {{"--hours", "8", "z=-0.5"}, p + "z=-0.5: a level is a finite number of m/s^2, 0 or more"},
-        {{"--hours", "8", "z=nan"}, p + "z=nan: a level is a finite number of m/s^2, 0 or more"},
+
         {{"--hours", "8", "z=1e999"}, p + "z=1e999: a level is a finite number of m/s^2, 0 or more"},
         {{"--hours", "8", "z="}, p + "z=: no file or level after ="},
         {{"--hours", "6", "--hours", "2", "z=0.5"}, p + "--hours 6: operation 1 has no axis"},
@@ -497,6 +497,7 @@ TEST(assess_run, bad_input)
         // Files: the reading names them, and the line where there is one.
         {{"--hours", "8", "z=missing.psd"}, p + "missing.psd: "},
         {{"--hours", "8", "z=./0.5"}, p + "./0.5: "},
+        {{"--hours", "8", "z=nan"}, p + "nan: "},   // no digit: a file
         {{"--hours", "8", "z=folder"}, p + "folder: "},
         {{"--hours", "8", "z=text.psd"}, p + "text.psd:3: "},
         {{"--hours", "8", "z=zero.psd"}, p + "zero.psd:2: "},
@@ -542,6 +543,10 @@ TEST(assess_run, help_and_version)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("Usage: corvane-assess [OPTION]... --hours H AXIS=SOURCE...", 0), 0u) << r.out;
+    std::size_t wide = 0;
+    for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+        wide = std::max(wide, end - at);
+    EXPECT_LE(wide, 79u) << r.out;
     EXPECT_NE(r.out.find("\nExample: corvane-assess --hours 6 x=seat-x.psd y=seat-y.psd z=seat-z.psd\n"),
               std::string::npos);
 }

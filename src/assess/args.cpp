@@ -6,25 +6,26 @@
 #include <cstdio>
 
 const char usage[] =
-    "Usage: corvane-assess [OPTION]... --hours H AXIS=SOURCE... [--hours H AXIS=SOURCE...]...\n"
+    "Usage: corvane-assess [OPTION]... --hours H AXIS=SOURCE... [--hours H ...]...\n"
     "Assesses a working day of whole-body vibration by the r.m.s. method: the\n"
     "daily exposure A(8) against the exposure action and limit values, and the\n"
     "vibration total value a_v for comfort, from PSD files weighted as corvane\n"
     "weights them or from weighted levels.\n"
     "\n"
-    "  --hours H          starts an operation of H hours; the axes after it are its own\n"
-    "  AXIS=SOURCE        an axis of the operation, x, y or z: SOURCE is a PSD file,\n"
-    "                     or its weighted level a_w in m/s^2 when it reads as a\n"
-    "                     number (write a file named like a number as ./0.5)\n"
-    "  AXIS:MOD=SOURCE    MOD names the weighting, wk wd wf wc we wj wb (by default\n"
-    "                     wd on x and y, wk on z), or a file's units, g or si;\n"
-    "                     as z:si:wb=floor.psd\n"
-    "  --units g|si       units of the files that name none: g for G^2/Hz (the\n"
-    "                     default), si for (m/s^2)^2/Hz\n"
-    "  --action V         exposure action value A(8), m/s^2 (0.5); V, or VX,VY,VZ\n"
-    "  --limit V          exposure limit value A(8), m/s^2 (1.15); V, or VX,VY,VZ\n"
-    "  --comfort-k K      factors k of a_v (1, seat surface); K, or KX,KY,KZ\n"
-    "  --csv              the results as CSV, one figure a line, not the report\n"
+    "  --hours H        starts an operation of H hours: the axes after it, up to\n"
+    "                   the next --hours, are its own\n"
+    "  AXIS=SOURCE      an axis of the operation, x, y or z: SOURCE is a PSD file,\n"
+    "                   or its weighted level a_w in m/s^2 when it reads as a\n"
+    "                   decimal number (a file named like one is written ./0.5)\n"
+    "  AXIS:MOD=SOURCE  MOD names the weighting, wk wd wf wc we wj wb (by default\n"
+    "                   wd on x and y, wk on z), or a file's units, g or si;\n"
+    "                   as z:si:wb=floor.psd\n"
+    "  --units g|si     units of the files that name none: g for G^2/Hz (the\n"
+    "                   default), si for (m/s^2)^2/Hz\n"
+    "  --action V       exposure action value A(8), m/s^2 (0.5); V, or VX,VY,VZ\n"
+    "  --limit V        exposure limit value A(8), m/s^2 (1.15); V, or VX,VY,VZ\n"
+    "  --comfort-k K    factors k of a_v (1, seat surface); K, or KX,KY,KZ\n"
+    "  --csv            the figures as CSV, one a line, instead of the report\n"
     "  --help, --version\n"
     "\n"
     "Example: corvane-assess --hours 6 x=seat-x.psd y=seat-y.psd z=seat-z.psd\n";
@@ -39,9 +40,12 @@ static std::string lower(std::string s)
 }
 
 // A whole text that reads as a decimal number; one past the range of
-// doubles reads as a number that is not finite.
+// doubles reads as a number that is not finite. Without a digit it is no
+// number ("inf", "nan"), and so a file name.
 static bool number(const std::string &s, double &v)
 {
+    if (s.find_first_of("0123456789") == std::string::npos)
+        return false;
     const char *b = s.data(), *e = b + s.size();
     if (b < e && *b == '+' && b + 1 < e && b[1] != '-')
         b++;
