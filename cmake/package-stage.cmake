@@ -2,11 +2,13 @@
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 if(CPACK_GENERATOR STREQUAL "DEB")
   # The compiler's notes go too, as Debian's own tools strip them.
-  execute_process(COMMAND "${CPACK_CORVANE_STRIP}" --remove-section=.comment
-                  --remove-section=.note "${root}/usr/bin/corvane" RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${CPACK_CORVANE_STRIP} usr/bin/corvane: ${rc}")
-  endif()
+  foreach(program corvane corvane-assess)
+    execute_process(COMMAND "${CPACK_CORVANE_STRIP}" --remove-section=.comment
+                    --remove-section=.note "${root}/usr/bin/${program}" RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${CPACK_CORVANE_STRIP} usr/bin/${program}: ${rc}")
+    endif()
+  endforeach()
   # Manual pages, the changelog and the long README compressed as Debian
   # wants them: gzip -9n keeps no name and no time stamp inside.
   file(GLOB texts "${root}/usr/share/man/man1/*.1"

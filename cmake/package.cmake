@@ -9,9 +9,9 @@
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-set(samples examples/seat-z.psd examples/floor-cb.psd)
+set(samples examples/seat-z.psd examples/seat-x.psd examples/seat-y.psd examples/floor-cb.psd)
 
-install(FILES docs/corvane.1 docs/corvane-plot.1 DESTINATION share/man/man1)
+install(FILES docs/corvane.1 docs/corvane-plot.1 docs/corvane-assess.1 DESTINATION share/man/man1)
 install(FILES README.md DESTINATION share/doc/corvane)
 install(FILES ${samples} DESTINATION share/doc/corvane/examples)
 # A Debian package states the license in its copyright file instead.
@@ -28,7 +28,10 @@ acceleration per ISO 2631 for the assessment of whole-body vibration. It
 applies one of the seven frequency weightings Wk, Wd, Wf, Wc, We, Wj or Wb to
 a text file of frequency and amplitude pairs, writes the weighted PSD and the
 factors applied, and reports the overall RMS acceleration before and after
-weighting. corvane-plot draws a finished run into a PNG picture with gnuplot.")
+weighting. corvane-plot draws a finished run into a PNG picture with gnuplot.
+corvane-assess assesses a working day from the spectra of up to three axes:
+the daily exposure A(8) against the exposure action and limit values of
+Directive 2002/44/EC, and the vibration total value for comfort.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_CORVANE_STRIP "${CMAKE_STRIP}")
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package-stage.cmake)
@@ -71,8 +74,8 @@ License: Expat
   file(WRITE ${stage}/changelog "\
 corvane (${PROJECT_VERSION}) unstable; urgency=medium
 
-  * Release ${PROJECT_VERSION}: the program, its plot helper, the manual pages
-    and the sample spectra.
+  * Release ${PROJECT_VERSION}: the program, its plot helper, the assessment
+    companion corvane-assess, the manual pages and the sample spectra.
 
  -- ${CPACK_PACKAGE_CONTACT}  Sat, 12 Dec 2026 12:00:00 +0000
 ")
@@ -86,7 +89,7 @@ else()
   # the program, the note on starting it, and the texts with CR LF line ends.
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};corvane;zip;/")
-  install(TARGETS corvane RUNTIME DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
+  install(TARGETS corvane corvane-assess RUNTIME DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
   install(FILES docs/start-windows.txt DESTINATION . RENAME START.txt
           COMPONENT zip EXCLUDE_FROM_ALL)
   install(FILES README.md DESTINATION . RENAME README.txt COMPONENT zip EXCLUDE_FROM_ALL)

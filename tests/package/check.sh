@@ -6,6 +6,8 @@
 # and files, byte for byte.
 #   Linux build:   corvane_<version>_amd64.deb: lintian, the file list, the
 #                  manual pages, the documents, the runs, the plot helper.
+# Its corvane-assess must also give the report of the reference build's
+# corvane-assess (beside CORVANE) on the three-axis sample assessment.
 #   Windows build: corvane-<version>-win32.zip or -win64.zip: the file list,
 #                  the texts in CR LF, the runs under Wine in a fresh prefix
 #                  in BUILD (made by tests/wine-prefix.sh, which tries again
@@ -16,6 +18,7 @@ set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 BUILD CORVANE" >&2; exit 2; }
 build=$(cd "$1" && pwd)
 ref=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+ref_assess=$(dirname "$ref")/corvane-assess
 src=$(cd "$(dirname "$0")/../.." && pwd)
 
 fail()
@@ -50,6 +53,8 @@ trap cleanup EXIT
 runs=(
     "seat-z.psd seat-z.psd 1 1 seat-z-weighted.psd"
     "floor-cb.psd floor-cb.psd 2 2 floor-cb-weighted.psd"
+    "seat-x.psd seat-x.psd 1 2 seat-x-weighted.psd"
+    "seat-y.psd seat-y.psd 1 2 seat-y-weighted.psd"
 )
 
 # The bytes a file of the Linux run holds on the platform under test: for
@@ -110,6 +115,31 @@ compare()
     echo "package check: $in: $(grep -c "[0-9]" "$p/$out") records; console and all $(ls "$p" | wc -l) files alike"
 }
 
+# compare_assess EXAMPLES COMMAND...: the three-axis assessment of the
+# samples in EXAMPLES by the reference corvane-assess and by COMMAND, each
+# in a fresh folder: status 0, the same report, no file written.
+compare_assess()
+{
+    local examples=$1
+    shift
+    local args=(--hours 6 x=seat-x.psd y=seat-y.psd z=seat-z.psd) who status
+    for who in ref pkg; do
+        mkdir "$tmp/assess-$who"
+        cp "$examples"/seat-[xyz].psd "$tmp/assess-$who/"
+    done
+    status=0
+    (cd "$tmp/assess-ref" && "$ref_assess" "${args[@]}" >"$tmp/assess-ref.out") ||
+        fail "the reference corvane-assess ended in status $?"
+    (cd "$tmp/assess-pkg" && timeout 300 "$@" "${args[@]}" >"$tmp/assess-pkg.out" 2>"$tmp/assess-pkg.err") ||
+        status=$?
+    [ "$status" = 0 ] || fail "corvane-assess: the packaged program ended in status $status: $(cat "$tmp/assess-pkg.err")"
+    [ ! -s "$tmp/assess-pkg.err" ] || fail "corvane-assess wrote on standard error: $(cat "$tmp/assess-pkg.err")"
+    native <"$tmp/assess-ref.out" | cmp - "$tmp/assess-pkg.out" || fail "corvane-assess: the reports differ"
+    [ "$(cd "$tmp/assess-pkg" && echo *)" = "seat-x.psd seat-y.psd seat-z.psd" ] ||
+        fail "corvane-assess left files: $(cd "$tmp/assess-pkg" && echo *)"
+    echo "package check: corvane-assess: the three-axis report alike, no file written"
+}
+
 # expect_list LINE...: standard input must be these lines.
 expect_list()
 {
@@ -135,6 +165,7 @@ check_deb()
         "drwxr-xr-x root/root ./usr/" \
         "drwxr-xr-x root/root ./usr/bin/" \
         "-rwxr-xr-x root/root ./usr/bin/corvane" \
+        "-rwxr-xr-x root/root ./usr/bin/corvane-assess" \
         "-rwxr-xr-x root/root ./usr/bin/corvane-plot" \
         "drwxr-xr-x root/root ./usr/share/" \
         "drwxr-xr-x root/root ./usr/share/corvane/" \
@@ -146,12 +177,15 @@ check_deb()
         "-rw-r--r-- root/root ./usr/share/doc/corvane/copyright" \
         "drwxr-xr-x root/root ./usr/share/doc/corvane/examples/" \
         "-rw-r--r-- root/root ./usr/share/doc/corvane/examples/floor-cb.psd" \
+        "-rw-r--r-- root/root ./usr/share/doc/corvane/examples/seat-x.psd" \
+        "-rw-r--r-- root/root ./usr/share/doc/corvane/examples/seat-y.psd" \
         "-rw-r--r-- root/root ./usr/share/doc/corvane/examples/seat-z.psd" \
         "drwxr-xr-x root/root ./usr/share/lintian/" \
         "drwxr-xr-x root/root ./usr/share/lintian/overrides/" \
         "-rw-r--r-- root/root ./usr/share/lintian/overrides/corvane" \
         "drwxr-xr-x root/root ./usr/share/man/" \
         "drwxr-xr-x root/root ./usr/share/man/man1/" \
+        "-rw-r--r-- root/root ./usr/share/man/man1/corvane-assess.1.gz" \
         "-rw-r--r-- root/root ./usr/share/man/man1/corvane-plot.1.gz" \
         "-rw-r--r-- root/root ./usr/share/man/man1/corvane.1.gz"
 
@@ -160,7 +194,7 @@ check_deb()
     local doc=$root/usr/share/doc/corvane
 
     zcat "$doc/README.md.gz" | cmp - "$src/README.md" || fail "README.md.gz is not the README"
-    for f in seat-z.psd floor-cb.psd; do
+    for f in seat-z.psd seat-x.psd seat-y.psd floor-cb.psd; do
         cmp "$doc/examples/$f" "$src/examples/$f" || fail "examples/$f is not the sample"
     done
     # The license paragraph of the copyright file is LICENSE's text.
@@ -171,7 +205,7 @@ check_deb()
     zcat "$doc/changelog.gz" | head -n 1 | grep -qx "corvane ($version) unstable; urgency=medium" ||
         fail "changelog.gz does not start with version $version"
 
-    for m in corvane corvane-plot; do
+    for m in corvane corvane-plot corvane-assess; do
         local page=$root/usr/share/man/man1/$m.1.gz
         zcat "$page" | cmp - "$src/docs/$m.1" || fail "$m.1.gz is not docs/$m.1"
         zcat "$page" | head -n 1 | grep -q " \"corvane $version\" " ||
@@ -200,6 +234,13 @@ check_deb()
         while IFS= read -r line; do
             grep -qF -- "$line" <<<"$text" || fail "corvane(1) does not show the line: $line"
         done
+
+    # corvane-assess(1) shows the report of its example as the program gives it.
+    compare_assess "$doc/examples" "$root/usr/bin/corvane-assess"
+    text=$(MANWIDTH=200 man -E UTF-8 -l "$root/usr/share/man/man1/corvane-assess.1.gz" 2>/dev/null)
+    sed 's/ *$//' "$tmp/assess-pkg.out" | grep . | while IFS= read -r line; do
+        grep -qF -- "$line" <<<"$text" || fail "corvane-assess(1) does not show the line: $line"
+    done
 
     # The plot helper finds its script in the unpacked tree as once installed.
     if command -v gnuplot >/dev/null; then
@@ -235,17 +276,20 @@ check_zip()
     esac
 
     cmake -E tar tf "$zip" | sort | expect_list \
-        "$name/LICENSE.txt" "$name/README.txt" "$name/START.txt" "$name/corvane.exe" \
-        "$name/examples/" "$name/examples/floor-cb.psd" "$name/examples/seat-z.psd"
+        "$name/LICENSE.txt" "$name/README.txt" "$name/START.txt" "$name/corvane-assess.exe" \
+        "$name/corvane.exe" "$name/examples/" "$name/examples/floor-cb.psd" "$name/examples/seat-x.psd" \
+        "$name/examples/seat-y.psd" "$name/examples/seat-z.psd"
     (cd "$tmp" && cmake -E tar xf "$zip")
     local dir=$tmp/$name
 
     [ "$(pe_machine "$dir/corvane.exe")" = $machine ] || fail "corvane.exe is not for $sys"
+    [ "$(pe_machine "$dir/corvane-assess.exe")" = $machine ] || fail "corvane-assess.exe is not for $sys"
 
     # Texts with CR LF at every line end, else as in the source.
     local pair
     for pair in README.txt:README.md LICENSE.txt:LICENSE START.txt:docs/start-windows.txt \
-                examples/seat-z.psd:examples/seat-z.psd examples/floor-cb.psd:examples/floor-cb.psd; do
+                examples/seat-z.psd:examples/seat-z.psd examples/seat-x.psd:examples/seat-x.psd \
+                examples/seat-y.psd:examples/seat-y.psd examples/floor-cb.psd:examples/floor-cb.psd; do
         local f=${pair%%:*} s=${pair#*:}
         perl -ne 'exit 1 unless /\r\n\z/' "$dir/$f" || fail "$f: a line end without CR LF"
         sed "s/@folder@/$name/g" "$src/$s" | perl -pe 's/\n\z/\r\n/' | cmp - "$dir/$f" ||
@@ -268,6 +312,7 @@ check_zip()
         answers=("${w[@]:1}")
         compare "$dir/examples/${w[0]}" "$loader" "$dir/corvane.exe"
     done
+    compare_assess "$dir/examples" "$loader" "$dir/corvane-assess.exe"
 }
 
 case $generator in

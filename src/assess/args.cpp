@@ -1,0 +1,237 @@
+#include "assess/args.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+const char usage[] =
+    "Usage: corvane-assess [OPTION]... --hours H AXIS=SOURCE... [--hours H ...]...\n"
+    "Assesses a working day of whole-body vibration by the r.m.s. method: the\n"
+    "daily exposure A(8) against the exposure action and limit values, and the\n"
+    "vibration total value a_v for comfort, from PSD files weighted as corvane\n"
+    "weights them or from weighted levels.\n"
+    "\n"
+    "  --hours H        starts an operation of H hours: the axes after it, up to\n"
+    "                   the next --hours, are its own\n"
+    "  AXIS=SOURCE      an axis of the operation, x, y or z: SOURCE is a PSD file,\n"
+    "                   or its weighted level a_w in m/s^2 when it reads as a\n"
+    "                   decimal number (a file named like one is written ./0.5)\n"
+    "  AXIS:MOD=SOURCE  MOD names the weighting, wk wd wf wc we wj wb (by default\n"
+    "                   wd on x and y, wk on z), or a file's units, g or si;\n"
+    "                   as z:si:wb=floor.psd\n"
+    "  --units g|si     units of the files that name none: g for G^2/Hz (the\n"
+    "                   default), si for (m/s^2)^2/Hz\n"
+    "  --action V       exposure action value A(8), m/s^2 (0.5); V, or VX,VY,VZ\n"
+    "  --limit V        exposure limit value A(8), m/s^2 (1.15); V, or VX,VY,VZ\n"
+    "  --comfort-k K    factors k of a_v (1, seat surface); K, or KX,KY,KZ\n"
+    "  --csv            the figures as CSV, one a line, instead of the report\n"
+    "  --help, --version\n"
+    "\n"
+    "Example: corvane-assess --hours 6 x=seat-x.psd y=seat-y.psd z=seat-z.psd\n";
+
+static const double action_value = 0.5, limit_value = 1.15;   // m/s^2 A(8)
+
+static std::string lower(std::string s)
+{
+    for (char &c : s)
+        c = (char)std::tolower((unsigned char)c);
+    return s;
+}
+
+// A whole text that reads as a decimal number; one past the range of
+// doubles reads as a number that is not finite. Without a digit it is no
+// number ("inf", "nan"), and so a file name.
+static bool number(const std::string &s, double &v)
+{
+    if (s.find_first_of("0123456789") == std::string::npos)
+        return false;
+    const char *b = s.data(), *e = b + s.size();
+    if (b < e && *b == '+' && b + 1 < e && b[1] != '-')
+        b++;
+    auto [p, ec] = std::from_chars(b, e, v);
+    if (b == e || p != e)
+        return false;
+    if (ec == std::errc::result_out_of_range)
+        v = NAN;
+    return ec == std::errc() || ec == std::errc::result_out_of_range;
+}
+
+// "V" or "VX,VY,VZ", each finite and above 0 (or 0 too, with zero).
+static bool values(const std::string &s, double v[naxes], bool zero)
+{
+    std::vector<std::string> parts(1);
+    for (char c : s)
+        if (c == ',')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    if (parts.size() != 1 && parts.size() != naxes)
+        return false;
+    for (int a = 0; a < naxes; a++) {
+        double x;
+        if (!number(parts[parts.size() == 1 ? 0 : a], x) || !std::isfinite(x) || x < 0 ||
+            (x == 0 && !zero))
+            return false;
+        v[a] = x;
+    }
+    return true;
+}
+
+static bool given(const operation &op)
+{
+    for (const axis_in &x : op.ax)
+        if (x.given)
+            return true;
+    return false;
+}
+
+// One AXIS[:MOD]...=SOURCE into the last operation; why not, or "". A file
+// that names no units gets 0 here, the default once all options are read.
+static std::string axis_arg(const std::string &a, std::vector<operation> &ops)
+{
+    std::size_t eq = a.find('=');
+    if (eq == std::string::npos)
+        return a + ": not an axis: write AXIS=FILE or AXIS=LEVEL, as z=seat-z.psd";
+    std::vector<std::string> left(1);
+    for (char c : a.substr(0, eq))
+        if (c == ':')
+            left.emplace_back();
+        else
+            left.back() += (char)std::tolower((unsigned char)c);
+    std::string src = a.substr(eq + 1);
+    std::size_t k = left[0].size() == 1 ? std::string(axis_names).find(left[0][0]) : std::string::npos;
+    if (k == std::string::npos)
+        return a + ": unknown axis " + a.substr(0, a.find_first_of(":=")) + ": x, y or z";
+    if (ops.empty())
+        return a + ": no operation yet: give its duration first, as --hours 8 " + a;
+    axis_in &x = ops.back().ax[k];
+    if (x.given)
+        return a + ": axis " + left[0] + " given twice in operation " + std::to_string(ops.size());
+    x.given = true;
+    x.arg = a;
+    x.weighting = posture_weighting(int(k));
+    x.units = 0;
+    bool named = false;
+    for (std::size_t m = 1; m < left.size(); m++) {
+        const std::string &mod = left[m];
+        long w = 0, u = mod == "g" ? 1 : mod == "si" ? 2 : 0;
+        for (long n = 1; n <= 7; n++)
+            if (mod == lower(weighting_names[n - 1]))
+                w = n;
+        if (!w && !u)
+            return a + ": unknown weighting or units " + mod + ": wk, wd, wf, wc, we, wj, wb, g or si";
+        if ((w && named) || (u && x.units))
+            return a + ": " + (w ? "two weightings" : "two units");
+        if (w) {
+            x.weighting = w;
+            named = true;
+        } else {
+            x.units = u;
+        }
+    }
+    if (src.empty())
+        return a + ": no file or level after =";
+    double v;
+    if (number(src, v)) {
+        if (x.units)
+            return a + ": units belong to a spectrum file, not to a level";
+        if (!std::isfinite(v) || v < 0)
+            return a + ": a level is a finite number of m/s^2, 0 or more";
+        x.a_w = v;
+    } else {
+        x.file = src;
+    }
+    return "";
+}
+
+int parse_args(const std::vector<std::string> &args, request &r, std::string &err)
+{
+    for (const std::string &a : args) {
+        if (a == "--help")
+            return args_help;
+        if (a == "--version")
+            return args_version;
+    }
+    auto fail = [&](const std::string &why) {
+        err = "corvane-assess: " + why;
+        return args_bad;
+    };
+    day_in &d = r.day;
+    for (int a = 0; a < naxes; a++) {
+        d.action[a] = action_value;
+        d.limit[a] = limit_value;
+        d.comfort_k[a] = 1;
+    }
+    long units = 1;
+    std::string opened;   // the last --hours as typed
+    static const char *const options[] = {"--hours", "--units", "--action", "--limit", "--comfort-k", "--csv"};
+
+    for (std::size_t i = 0; i < args.size(); i++) {
+        const std::string &a = args[i];
+        if (a.size() < 2 || a[0] != '-') {
+            std::string why = axis_arg(a, d.ops);
+            if (!why.empty())
+                return fail(why);
+            continue;
+        }
+        std::size_t eq = a.find('=');
+        std::string name = a.substr(0, eq), value;
+        bool known = false;
+        for (const char *o : options)
+            known = known || name == o;
+        if (!known)
+            return fail("unknown option " + name + " (corvane-assess --help lists them)");
+        if (name == "--csv") {
+            if (eq != std::string::npos)
+                return fail(a + ": --csv takes no value");
+            r.csv = true;
+            continue;
+        }
+        if (eq != std::string::npos)
+            value = a.substr(eq + 1);
+        else if (i + 1 < args.size())
+            value = args[++i];
+        else
+            return fail(name + " needs a value");
+        std::string shown = name + " " + value;
+        if (name == "--hours") {
+            double h;
+            if (!number(value, h) || !std::isfinite(h) || h <= 0)
+                return fail(shown + ": the duration is a positive number of hours");
+            if (!d.ops.empty() && !given(d.ops.back()))
+                return fail(opened + ": operation " + std::to_string(d.ops.size()) + " has no axis");
+            d.ops.emplace_back();
+            d.ops.back().hours = h;
+            opened = shown;
+        } else if (name == "--units") {
+            std::string u = lower(value);
+            if (u != "g" && u != "si")
+                return fail(shown + ": units are g (G^2/Hz) or si ((m/s^2)^2/Hz)");
+            units = u == "g" ? 1 : 2;
+        } else if (name == "--comfort-k") {
+            if (!values(value, d.comfort_k, true))
+                return fail(shown + ": give one factor, or three for x, y and z, each 0 or more");
+        } else if (!values(value, name == "--action" ? d.action : d.limit, false)) {
+            return fail(shown + ": give one value, or three for x, y and z, each a positive number of m/s^2");
+        }
+    }
+
+    if (d.ops.empty())
+        return fail("no operation: give one, as --hours 8 z=seat-z.psd (corvane-assess --help tells more)");
+    if (!given(d.ops.back()))
+        return fail(opened + ": operation " + std::to_string(d.ops.size()) + " has no axis");
+    double total = 0;
+    for (operation &op : d.ops) {
+        total += op.hours;
+        for (axis_in &x : op.ax)
+            if (x.given && !x.units)
+                x.units = units;
+    }
+    if (total > 24) {
+        char h[32];
+        std::snprintf(h, sizeof h, "%g", total);
+        return fail(std::string("the operations add up to ") + h + " h, more than a day");
+    }
+    return args_run;
+}

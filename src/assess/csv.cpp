@@ -1,0 +1,88 @@
+// One figure a line, "operation,axis,quantity,value": a spreadsheet opens
+// it as it is, and a script finds a figure by its first three fields.
+// Numbers are the shortest text that reads back as the same double.
+#include "assess/report.h"
+
+#include <charconv>
+
+static std::string num(double v)
+{
+    char b[64];
+    return std::string(b, std::to_chars(b, b + sizeof b, v).ptr);
+}
+
+// A field as RFC 4180 quotes it: in quotes, doubled inside, when it holds
+// a comma, a quote or a line end.
+static std::string field(const std::string &t)
+{
+    if (t.find_first_of(",\"\r\n") == std::string::npos)
+        return t;
+    std::string q = "\"";
+    for (char c : t)
+        q += c == '"' ? "\"\"" : std::string(1, c);
+    return q + "\"";
+}
+
+static void row(std::string &s, const std::string &op, int a, const char *quantity, const std::string &value)
+{
+    s += op + "," + (a < 0 ? "" : std::string(1, axis_names[a])) + "," + quantity + "," + field(value) + "\n";
+}
+
+static const char *const standings[] = {"below", "reached", "exceeded"};
+
+std::string csv(const day_in &d, const day_out &o)
+{
+    std::string s = "operation,axis,quantity,value\n";
+    for (std::size_t i = 0; i < d.ops.size(); i++) {
+        const operation &op = d.ops[i];
+        std::string n = std::to_string(i + 1);
+        row(s, n, -1, "hours", num(op.hours));
+        for (int a = 0; a < naxes; a++) {
+            const axis_in &x = op.ax[a];
+            if (!x.given)
+                continue;
+            if (!x.file.empty()) {
+                row(s, n, a, "file", x.file);
+                row(s, n, a, "units", units_names[x.units - 1]);
+                row(s, n, a, "f_first", num(x.flo));
+                row(s, n, a, "f_last", num(x.fhi));
+            }
+            row(s, n, a, "weighting", weighting_names[x.weighting - 1]);
+            row(s, n, a, "a_w", num(x.a_w));
+            row(s, n, a, "k", num(health_k(a)));
+            row(s, n, a, "k_a_w", num(health_k(a) * x.a_w));
+            row(s, n, a, "comfort_k", num(d.comfort_k[a]));
+        }
+        double av = total_value(op, d.comfort_k);
+        row(s, n, -1, "a_v", num(av));
+        unsigned c = comfort(av);
+        for (int r = 0; r < nreactions; r++)
+            if (c >> r & 1)
+                row(s, n, -1, "comfort", reactions[r]);
+    }
+    for (int a = 0; a < naxes; a++)
+        if (o.axes >> a & 1)
+            row(s, "day", a, "A8", num(o.a8[a]));
+    row(s, "day", -1, "A8", num(o.top));
+    for (int a = 0; a < naxes; a++)
+        if (o.top_axes >> a & 1)
+            row(s, "day", -1, "A8_axis", std::string(1, axis_names[a]));
+    for (int a = 0; a < naxes; a++)
+        if (o.axes >> a & 1) {
+            row(s, "day", a, "action_value", num(d.action[a]));
+            row(s, "day", a, "limit_value", num(d.limit[a]));
+        }
+    row(s, "day", -1, "action", standings[o.action]);
+    for (int a = 0; a < naxes; a++)
+        if (o.action_axes >> a & 1)
+            row(s, "day", -1, "action_axis", std::string(1, axis_names[a]));
+    row(s, "day", -1, "limit", standings[o.limit]);
+    for (int a = 0; a < naxes; a++)
+        if (o.limit_axes >> a & 1)
+            row(s, "day", -1, "limit_axis", std::string(1, axis_names[a]));
+    if (d.ops.size() == 1) {
+        row(s, "day", -1, "hours_to_action", num(o.to_action));
+        row(s, "day", -1, "hours_to_limit", num(o.to_limit));
+    }
+    return s;
+}

@@ -1,0 +1,49 @@
+// corvane-assess: a working day of whole-body vibration assessed from the
+// weighted levels of corvane, or levels known already.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "assess/args.h"
+#include "assess/psd.h"
+#include "assess/report.h"
+
+int main(int argc, char **argv)
+{
+    request r;
+    std::string err;
+    switch (parse_args(std::vector<std::string>(argv + 1, argv + argc), r, err)) {
+    case args_help:
+        std::fputs(usage, stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    case args_version:
+        std::fputs("corvane-assess " CORVANE_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    case args_bad:
+        std::fprintf(stderr, "%s\n", err.c_str());
+        return 1;
+    }
+
+    // Each file read as corvane reads it; the first bad one ends the run,
+    // having said why.
+    for (operation &op : r.day.ops)
+        for (axis_in &x : op.ax)
+            if (x.given && !x.file.empty()) {
+                psd_levels l;
+                if (!psd_file_levels(x.file.c_str(), x.units, x.weighting, l))
+                    return 1;
+                x.a_w = l.weighted;
+                x.flo = l.flo;
+                x.fhi = l.fhi;
+                x.npts = l.npts;
+            }
+
+    day_out o = assess(r.day);
+    std::string text = r.csv ? csv(r.day, o) : report(r.day, o);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0 ||
+        std::ferror(stdout)) {
+        std::fputs("corvane-assess: cannot write standard output\n", stderr);
+        return 1;
+    }
+    return 0;
+}
