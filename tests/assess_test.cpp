@@ -422,10 +422,9 @@ TEST(assess_run, report_lines)
           "    low.psd: 0.05 to 0.4 Hz, without 0.4 to 0.5 Hz\n"
           "  Levels"},
          nullptr},
-        {{"--hours", "8", "x:si=low.psd", "z:si=empty.psd"},
+        {{"--hours", "8", "x:si=sub.psd"},
          {"  Frequencies of the files against 0.5 to 80 Hz (health and comfort):\n"
-          "    low.psd: 0.05 to 0.4 Hz, none of it\n"
-          "    empty.psd: no points, none of it\n"},
+          "    sub.psd: 0.1 to 0.4 Hz, none of it\n"},
          nullptr},
         // Units by default, by option, by axis; a file named like a number.
         {{"--units", "si", "--hours", "1", "x:g=0.5.psd", "y=short.psd", "z=./0.5"},
@@ -437,7 +436,7 @@ TEST(assess_run, report_lines)
         tmpdir d;
         spit(d / "short.psd", "2 1\n50 1\n");
         spit(d / "low.psd", "0.05 1\n0.4 1\n");
-        spit(d / "empty.psd", "");
+        spit(d / "sub.psd", "0.1 1\n0.4 1\n");
         spit(d / "0.5", "2 1\n50 1\n");
         spit(d / "0.5.psd", "2 1\n50 1\n");
         run_result r = assess(row.args, d.path);
@@ -495,17 +494,17 @@ TEST(assess_run, bad_input)
         {{"--action", "0"}, p + "--action 0: give one value, or three for x, y and z, each a positive number of m/s^2"},
         {{"--comfort-k", "1,-1,1"}, p + "--comfort-k 1,-1,1: give one factor, or three for x, y and z, each 0 or more"},
         // Files: the reading names them, and the line where there is one.
-        {{"--hours", "8", "z=missing.psd"}, p + "missing.psd: "},
-        {{"--hours", "8", "z=./0.5"}, p + "./0.5: "},
-        {{"--hours", "8", "z=nan"}, p + "nan: "},   // no digit: a file
-        {{"--hours", "8", "z=folder"}, p + "folder: "},
-        {{"--hours", "8", "z=text.psd"}, p + "text.psd:3: "},
-        {{"--hours", "8", "z=zero.psd"}, p + "zero.psd:2: "},
-        {{"--hours", "8", "z:si=weighted.psd"}, p + "weighted.psd:1: "},
-        {{"--hours", "8", "z=repeat.psd"}, p + "repeat.psd:"},
-        {{"--hours", "8", "z=descend.psd"}, p + "descend.psd:"},
+        {{"--hours", "8", "z=missing.psd"}, p + "missing.psd: No such file or directory"},
+        {{"--hours", "8", "z=./0.5"}, p + "./0.5: No such file or directory"},
+        {{"--hours", "8", "z=nan"}, p + "nan: No such file or directory"},   // no digit: a file
+        {{"--hours", "8", "z=folder"}, p + "folder: Is a directory"},
+        {{"--hours", "8", "z=text.psd"}, p + "text.psd:3: reading stopped at text that is not a number: \"freq amp\""},
+        {{"--hours", "8", "z=zero.psd"}, p + "zero.psd:2: amplitude below 1e-60: \"2 0\""},
+        {{"--hours", "8", "z:si=weighted.psd"}, p + "weighted.psd:1: weighted amplitude below 1e-60: \"0.05 1e-52\""},
+        {{"--hours", "8", "z=repeat.psd"}, p + "repeat.psd:2: frequency does not rise above the one before: \"10 1\""},
+        {{"--hours", "8", "z=descend.psd"}, p + "descend.psd:2: frequency does not rise above the one before: \"10 1\""},
         // A bad file in the second operation: still nothing on standard output.
-        {{"--hours", "4", "z=good.psd", "--hours", "4", "x=zero.psd"}, p + "zero.psd:2: "},
+        {{"--hours", "4", "z=good.psd", "--hours", "4", "x=zero.psd"}, p + "zero.psd:2: amplitude below 1e-60: \"2 0\""},
     };
     for (auto &row : rows) {
         SCOPED_TRACE(row.err);
@@ -563,30 +562,32 @@ TEST(assess_run, standard_output_full)
 }
 
 // ---- a_w against corvane ----------------------------------------------------
-// FOR THE MERGE of the library's psd_file_levels: these must pass with it
-// (ctest -R assess_levels). corvane-assess's a_w, to the printed digit,
-// is what corvane prints for the same file, units and weighting.
+// corvane-assess's a_w, to the printed digit, is what corvane prints for the
+// same file, units and weighting; and where corvane stops or ends with
+// status 2, corvane-assess refuses the file with corvane's line.
 
-// corvane's printed weighted level ("%12.4g") of a run, or "" when none.
+// corvane's printed weighted level ("%12.4g") of a sound run, or its line
+// on standard error for a run that stops or is not sound, written as
+// corvane-assess gives it.
 static std::string corvane_level(const std::string &dir, const std::string &file, int units, int w)
 {
     run_result r = run(dir, file + "\n" + std::to_string(units) + "\n" + std::to_string(w) + "\nout.psd\n");
     const std::string key = "Overall Weighted Output Level = ";
     std::size_t at = r.out.find(key);
-    if (r.status != 0 || at == std::string::npos)
-        return "";
-    return r.out.substr(at + key.size(), 12);
+    if (r.status == 0 && at != std::string::npos)
+        return r.out.substr(at + key.size(), 12);
+    return r.err.compare(0, 9, "corvane: ") == 0 ? "corvane-assess: " + r.err.substr(9) : "";
 }
 
 // The a_w column of corvane-assess's report for z, padded to 12 as corvane
-// prints it, or "" when the run fails.
+// prints it, or its line on standard error when it refuses the file.
 static std::string assess_level(const std::string &dir, const std::string &file, int units, int w)
 {
     static const char *const names[] = {"wk", "wd", "wf", "wc", "we", "wj", "wb"};
     run_result r = assess({"--hours", "1", std::string("z:") + names[w - 1] + (units == 1 ? ":g=" : ":si=") + file}, dir);
     std::size_t at = r.out.find("\n  z     ");
     if (r.status != 0 || at == std::string::npos)
-        return "";
+        return r.status == 1 ? r.err : "";
     std::size_t b = r.out.find_first_not_of(' ', at + 18), e = r.out.find(' ', b);
     std::string v = r.out.substr(b, e - b);
     return std::string(v.size() < 12 ? 12 - v.size() : 0, ' ') + v;
@@ -618,9 +619,12 @@ TEST(assess_levels, spectra)
         {"10 0.01\n100 0.01\n", 1, 1},                // G^2/Hz
         {"10 1\n100 0.1\n", 2, 4},                    // 1/f: the logarithmic segment
         {"2 1\n3.15 1\n10 1\n", 2, 3},                // segments across the pass band's edge
-        {"0 1\n1 1\n", 2, 2},                         // a first frequency of 0
+        {"0 1\n1 1\n2 1\n", 2, 2},                   // a first frequency of 0
+        {"0 1\n1 1\n", 2, 2},                         // one point in the pass band
         {"10 1\n", 2, 1},                             // one point: no segment
         {"", 2, 1},                                   // no point
+        {"10 1\n20 0\n", 2, 1},                       // an error stop
+        {"100 1\n10 1\n", 2, 1},                      // falling: a level that is no number
         {"0.01 1\n0.02 1\n0.1 1\n0.4 2\n1 1\n", 2, 3},// below the tables, Wf's range
         {"0.5 1e-3\r\n1.01 2e-3\r\n4 1e-2\r\n", 1, 5},   // CR LF; 1 per cent above a band centre
         {"1 1e-3\r2 .5e-2\r400 1.\r500 1\r", 2, 6},   // CR; above the tables

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "harness.h"
@@ -41,4 +42,21 @@ TEST(readme, export_conversion)
         EXPECT_EQ(slurp(d / "in.psd"), r.in);
         EXPECT_EQ(run(d.path, "in.psd 1 1 out.psd\n").status, 0);
     }
+}
+
+// The three-axis report the README shows is what corvane-assess prints for
+// the sample spectra.
+TEST(readme, assessment_report)
+{
+    std::string readme = slurp(std::string(TESTS_DIR) + "/../README.md");
+    std::size_t a = readme.find("```\nWhole-body vibration:");
+    ASSERT_NE(a, std::string::npos);
+    a += 4;
+    std::size_t b = readme.find("```", a);
+    tmpdir d;
+    for (const char *f : {"seat-x.psd", "seat-y.psd", "seat-z.psd"})
+        std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/" + f, d / f);
+    run_result r = launch({ASSESS_EXE, "--hours", "6", "x=seat-x.psd", "y=seat-y.psd", "z=seat-z.psd"}, d.path, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, readme.substr(a, b - a));
 }

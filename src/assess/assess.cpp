@@ -3,7 +3,6 @@
 #include <cmath>
 
 const char axis_names[naxes + 1] = "xyz";
-const char *const weighting_names[7] = {"Wk", "Wd", "Wf", "Wc", "We", "Wj", "Wb"};
 const char *const units_names[2] = {"G^2/Hz", "(m/s^2)^2/Hz"};
 
 long posture_weighting(int a)

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "weighting/tables.h"
+
 enum { ax_x, ax_y, ax_z, naxes };
 extern const char axis_names[naxes + 1];   // "xyz"
 
-// Weightings by corvane's menu number, 1 Wk to 7 Wb: ORDER W.
-extern const char *const weighting_names[7];   // "Wk" .. "Wb"
+// The weightings' names by corvane's menu number are weighting_names, ORDER W.
 extern const char *const units_names[2];       // "G^2/Hz", "(m/s^2)^2/Hz"
 
 // One axis of one operation, as the command line gives it.

@@ -7,6 +7,9 @@
 #include "assess/args.h"
 #include "assess/psd.h"
 #include "assess/report.h"
+#include "base/say.h"
+
+const char progname[] = "corvane-assess";
 
 int main(int argc, char **argv)
 {
