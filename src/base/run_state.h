@@ -67,6 +67,7 @@ struct run_state {
 
   // outcome, for the exit status and the line on standard error
   double lin;                       // overall input level, m/s^2 RMS
+  long falls;                       // input segments whose frequency falls
   double lout;                      // overall weighted level
   long nout;                        // records written to the output file
   long nseg;                        // weighted segments summed inside the pass band

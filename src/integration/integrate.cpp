@@ -44,7 +44,7 @@ template <bool input> static bool sum_psd(double &sum)
     const long n = rs.npts;
     const double fmin = rs.fmin, fmax = rs.fmax;
     const int low = input ? fault_amp : fault_weighted;
-    long nseg = 0;
+    long nseg = 0, falls = 0;
     sum = 0;
     if (n > 1 && !(rs.amp[0] >= tiny))
         return failed(low, 0);
@@ -53,13 +53,18 @@ template <bool input> static bool sum_psd(double &sum)
             return failed(low, k + 1);
         if (input && !(rs.freq[k + 1] >= tiny))
             return failed(fault_freq, k + 1);
+        // A falling frequency adds a negative area: the level is no sound one.
+        if (input)
+            falls += rs.freq[k + 1] < rs.freq[k];
         // Only segments wholly inside the pass band count for the weighted level.
         if (input || (rs.freq[k] >= fmin && rs.freq[k + 1] <= fmax)) {
             sum += seg(rs.freq[k], rs.amp[k], rs.freq[k + 1], rs.amp[k + 1]);
             nseg++;
         }
     }
-    if (!input)
+    if (input)
+        rs.falls = falls;
+    else
         rs.nseg = nseg;
     return true;
 }

@@ -50,7 +50,7 @@ int unsound()
         return no_pairs;
     if (rs.npts == 1)
         return one_pair;
-    if (falling() >= 0 || !std::isfinite(rs.lin))
+    if (rs.falls || !std::isfinite(rs.lin))
         return bad_input;
     if (!std::isfinite(rs.lout))
         return bad_weighted;
