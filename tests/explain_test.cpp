@@ -149,4 +149,11 @@ TEST(explain, name_shown_safely)
     run_result r = run(d.path, "a\x1b[2Jb 2 1 out.psd\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "corvane: a\\x1B[2Jb:1: reading stopped at text that is not a number: \"freq amp\"\n");
+
+    // A backslash stays one in a name, the folder separator of Windows;
+    // between the quotes it is escaped, as a quote is.
+    spit(d / "my\\data.psd", "freq \"a\\b\"\n");
+    r = run(d.path, "my\\data.psd 2 1 out.psd\n");
+    EXPECT_EQ(r.err, "corvane: my\\data.psd:1: reading stopped at text that is not a number: "
+                     "\"freq \\\"a\\\\b\\\"\"\n");
 }

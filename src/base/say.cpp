@@ -5,12 +5,12 @@
 
 #include "base/run_state.h"
 
-char *show(char *p, const unsigned char *s, std::size_t n)
+char *show(char *p, const unsigned char *s, std::size_t n, bool quoted)
 {
     static const char hex[] = "0123456789ABCDEF";
     for (std::size_t k = 0; k < n; k++) {
         unsigned c = s[k];
-        if (c == '"' || c == '\\') {
+        if (quoted && (c == '"' || c == '\\')) {
             *p++ = '\\';
             *p++ = char(c);
         } else if (c == '\t') {

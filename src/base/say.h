@@ -10,8 +10,10 @@ extern const char progname[];
 
 // Bytes as text that shows every one of them, at p: no control byte reaches
 // the terminal, and no byte outside ASCII, whose meaning the terminal
-// decides. Takes at most 4 n bytes; returns the end.
-char *show(char *p, const unsigned char *s, std::size_t n);
+// decides ("\xNN"). Text between quotes has its quotes and backslashes
+// escaped too; a file name keeps its backslashes, the folder separator on
+// Windows. Takes at most 4 n bytes; returns the end.
+char *show(char *p, const unsigned char *s, std::size_t n, bool quoted = false);
 
 // "progname: NAME: reason": why the system refused a file, from the errno
 // of the failed call.

@@ -256,7 +256,7 @@ static bool say_at(const place &pl, const char *why)
     char m[linemax];
     char *p = start(m);
     p += std::snprintf(p, 400, ":%ld: %s: \"", pl.line, why);
-    p = show(p, text, (std::size_t)n);
+    p = show(p, text, (std::size_t)n, true);
     *p++ = '"';
     if (more) {
         std::memcpy(p, "...", 3);
