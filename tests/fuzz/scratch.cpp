@@ -77,6 +77,9 @@ void enter()
     // The record as a new process has it, all zero: the spectrum only as far
     // as the last input reached (one point more for the input integration,
     // which sets the first frequency even of an empty spectrum).
+    static_assert(offsetof(run_state, amp) == offsetof(run_state, freq) + sizeof rs.freq &&
+                      offsetof(run_state, npts) == offsetof(run_state, amp) + sizeof rs.amp,
+                  "the spectrum lies between the rest of the record");
     long n = rs.npts < 0 ? 0 : rs.npts >= maxpts ? maxpts : rs.npts + 1;
     std::memset(rs.freq, 0, sizeof rs.freq[0] * n);
     std::memset(rs.amp, 0, sizeof rs.amp[0] * n);
