@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "scan_ref.h"
 #include "base/run_state.h"
 #include "spectrum/reader.h"
 #include "spectrum/scan.h"
@@ -20,11 +20,6 @@ namespace {
 const double inf = std::numeric_limits<double>::infinity();
 const double tiny = std::numeric_limits<double>::denorm_min();
 const double sentinel = 7.25;   // marks a value the scan did not store
-
-bool same(double a, double b)
-{
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
 
 // One scan of a memory window: result, values and what is left unread.
 struct scan_case {
@@ -91,9 +86,19 @@ TEST(ScanPair, FollowsTheFormattedScan)
         scan_src s{c.in, c.in + std::strlen(c.in), nullptr};
         double x = sentinel, y = sentinel;
         EXPECT_EQ(scan_pair(s, x, y), c.result);
-        EXPECT_TRUE(same(x, c.x)) << "want " << c.x << " got " << x;
-        EXPECT_TRUE(same(y, c.y)) << "want " << c.y << " got " << y;
+        EXPECT_TRUE(same_bits(x, c.x)) << "want " << c.x << " got " << x;
+        EXPECT_TRUE(same_bits(y, c.y)) << "want " << c.y << " got " << y;
         EXPECT_EQ(std::string(s.p, s.e), c.rest);
+        // The reference the fuzz target checks the scan against follows
+        // the same rules (its values are strtod's: not on Windows, whose
+        // runtime misreads some subnormals).
+        ref_two r = ref_pair(c.in, c.in + std::strlen(c.in), sentinel, sentinel);
+        EXPECT_EQ(r.r, c.result);
+        EXPECT_EQ(std::string(c.in + r.used), c.rest);
+        if (!windows()) {
+            EXPECT_TRUE(same_bits(r.x, c.x)) << "reference " << r.x;
+            EXPECT_TRUE(same_bits(r.y, c.y)) << "reference " << r.y;
+        }
     }
 }
 
@@ -169,11 +174,11 @@ TEST(ScanPair, RoundsHalfwayPointsOfAnyLength)
     for (const auto &r : rows) {
         SCOPED_TRACE(r.text.substr(0, 60));
         double x = first(r.text);
-        EXPECT_TRUE(same(x, r.want)) << "want " << r.want << " got " << x;
+        EXPECT_TRUE(same_bits(x, r.want)) << "want " << r.want << " got " << x;
         // Not on Windows: its runtime's strtod (Wine's at least) reads 1.5
         // times the smallest subnormal as the smallest normal.
         if (!windows()) {
-            EXPECT_TRUE(same(x, std::strtod(r.text.c_str(), nullptr)));
+            EXPECT_TRUE(same_bits(x, std::strtod(r.text.c_str(), nullptr)));
         }
     }
 }
@@ -202,7 +207,7 @@ TEST(ScanPair, MatchesStrtodBitForBit)
         SCOPED_TRACE(t.substr(0, 60));
         double x = first(t);
         double want = std::strtod(t.c_str(), nullptr);
-        EXPECT_TRUE(same(x, want)) << "want " << want << " got " << x;
+        EXPECT_TRUE(same_bits(x, want)) << "want " << want << " got " << x;
     }
 }
 
@@ -235,7 +240,7 @@ protected:
     {
         for (long i = 0; i < maxpts; i++) {
             double w = i < static_cast<long>(want.size()) ? want[i] : 0.0;
-            if (!same(a[i], w))
+            if (!same_bits(a[i], w))
                 return i;
         }
         return -1;

@@ -6,19 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "scan_cases.h"
+#include "scan_ref.h"
 
 namespace {
-
-bool same(double a, double b)
-{
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
 
 long count()
 {
@@ -55,9 +49,9 @@ TEST(scan, matches_strtod)
         // first in a long window, then before text, then last in one that
         // ends with it
         scanned a = scan(t + " 1" + pad), c = scan(t + "\xc3\xa9" + pad), b = scan("1 " + t);
-        bool ok = a.r == 2 && same(a.x, want) && same(a.y, 1.0) && a.rest == pad.size() &&
-                  c.r == 1 && same(c.x, want) && c.rest == pad.size() + 2 &&
-                  b.r == 2 && same(b.y, want) && b.rest == 0;
+        bool ok = a.r == 2 && same_bits(a.x, want) && same_bits(a.y, 1.0) &&
+                  a.rest == pad.size() && c.r == 1 && same_bits(c.x, want) &&
+                  c.rest == pad.size() + 2 && b.r == 2 && same_bits(b.y, want) && b.rest == 0;
         if (!ok && failed++ < 20)
             ADD_FAILURE() << "\"" << t.substr(0, 80) << "\": strtod " << want << ", quick scan "
                           << a.r << " " << a.x << " (" << a.rest << " left), before text " << c.r

@@ -167,8 +167,14 @@ long scan_pairs(scan_src &s, double *x, double *y, long n)
     for (; i < n; i++) {
         const char *q = quick(s.p, s.e, x[i]);
         if (!q) {
-            if (scan_pair(s, x[i], y[i]) < 0)
+            const char *at = s.p;
+            int r = scan_pair(s, x[i], y[i]);
+            if (r < 0)
                 break;
+            // Stuck at text: every scan after this one takes nothing and
+            // stores nothing, as it did.
+            if (r == 0 && s.p == at)
+                return n;
             continue;
         }
         s.p = q;

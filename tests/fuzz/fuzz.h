@@ -1,21 +1,51 @@
-// What the fuzz targets share: the error stop as an exception, and a scratch
-// folder that each input runs in.
+// What the whole-run fuzz targets share: the error stop as an exception, a
+// scratch folder made once that each input runs in, file calls that write
+// nothing (io.cpp), and standard output and standard error kept out of the
+// fuzzer's log.
 #pragma once
+
+#include <cstddef>
 
 // Thrown by the error stop in place of exit(1), so one input's stop does not
 // end the fuzzing.
 struct stopped {};
 
-// Enters the scratch folder, emptied of what the last input left there.
+// Enters the scratch folder, made at the first call, with the record as the
+// start of a process finds it; what the program writes to standard error
+// from here on is checked, not shown.
 void enter();
 
 // Closes every stream the run left open and goes back to the folder the
 // fuzzer started in, where it keeps its corpus.
 void leave();
 
-// Writes n bytes to the file name in the current folder.
+// What the run wrote to standard error since enter(): its lines, and whether
+// each is printable text ending in a line feed.
+struct said {
+    long lines;
+    bool clean;
+};
+said err_said();
+
+// Writes n bytes to the file name in the scratch folder, once: the files an
+// input reads that stay as they are.
 void put_file(const char *name, const void *data, unsigned long n);
 
 // The run from the weighting tables on, as the program runs it after reading,
 // with the closing of its files.
 void finish();
+
+// The line on standard error the program gives at its end: after a stop, or
+// after a complete run.
+void explain(bool completed);
+
+// Says what went wrong on the fuzzer's own standard error and aborts, so
+// the fuzzer keeps the input.
+[[noreturn]] void broken(const char *what);
+
+// io.cpp: the pipes the outputs' streams stand on, made once; the start of
+// an input (every stream closed, no name taken); and the bytes the file
+// name reads as, from memory.
+void pool_make();
+void pool_reset();
+void serve(const char *name, const void *data, std::size_t n);

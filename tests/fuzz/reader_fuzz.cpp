@@ -1,22 +1,18 @@
 // The bytes are an input spectrum file. It is read, and the run goes on
-// through the weighting and both integrations, with the units and weighting
-// taken from the length so that all of them are met.
+// through the weighting and both integrations to the line on standard
+// error, with the units and weighting taken from the length so that all of
+// them are met. The file is served from memory under the name of an empty
+// one in the scratch folder, which the line's second reading finds too.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "fuzz.h"
+#include "base/io.h"
 #include "base/outfile.h"
 #include "base/run_state.h"
+#include "run/diagnosis.h"
 #include "spectrum/reader.h"
-
-static void open_in(const char *name)
-{
-    std::strcpy(rs.filename[slot_in], name);
-    rs.fp[slot_in] = std::fopen(name, "rb");
-    if (!rs.fp[slot_in])
-        std::abort();
-}
 
 static void create(int slot, const char *name)
 {
@@ -28,20 +24,29 @@ static void create(int slot, const char *name)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t n)
 {
     enter();
-    put_file("in.psd", data, n);
-    std::memset(&rs, 0, sizeof rs);
+    static bool made = (put_file("in.psd", "", 0), true);
+    (void)made;
+    serve("in.psd", data, n);
     rs.units = 1 + (long)(n % 2);
     rs.choice = 1 + (long)(n % nweights);
-    open_in("in.psd");
+    std::strcpy(rs.filename[slot_in], "in.psd");
+    rs.fp[slot_in] = io_open("in.psd", "rb");
     create(slot_out, "out.psd");
     create(slot_wint, "wint.out");
+    bool completed = false;
     try {
         read_input_data();
         if (rs.npts < 0 || rs.npts > maxpts || rs.fp[slot_in])
             std::abort();
         finish();
+        completed = true;
     } catch (stopped &) {
     }
+    explain(completed);
+    // One line at most, printable, and none for a sound complete run.
+    said s = err_said();
+    if (s.lines > 1 || !s.clean || (completed && !unsound() && s.lines))
+        broken("standard error: not one printable line, or a line for a sound run");
     leave();
     return 0;
 }
