@@ -25,6 +25,7 @@ static std::string says(const std::string &line)
 TEST(explain, stops_in_the_input_stage)
 {
     const std::string text = "reading stopped at text that is not a number: ";
+    const std::string h40(40, 'h'), w50(50, 'w');
     std::string twenty;
     for (int k = 1; k <= 20; k++)
         twenty += std::to_string(k) + (k == 5 ? "\n" : " 1e-3\n");
@@ -38,6 +39,10 @@ TEST(explain, stops_in_the_input_stage)
         {"amplitude cut short", "10 1\n20 1 x 5\n", maxpts, amp, says("2: " + text + "\"x 5\"")},
         {"long header, cut", "Frequency (Hz)\tPSD (g\xc2\xb2/Hz) \"seat\" measured 2004\n1 1\n", maxpts, amp,
          says("1: " + text + "\"Frequency (Hz)\\tPSD (g\\xC2\\xB2/Hz) \\\"seat\\\" measu\"...")},
+        // the cut is marked only when text follows it
+        {"header of 40 bytes and blanks", h40 + "   \n1 1\n", maxpts, amp, says("1: " + text + "\"" + h40 + "\"")},
+        {"one word of 50 bytes", w50 + "\n1 1\n", maxpts, amp,
+         says("1: " + text + "\"" + w50.substr(0, 40) + "\"...")},
         // the point behind the stop, read in full or in part
         {"zero amplitude", "10 1\n20 0\n30 1\n", 3, amp, says("2: amplitude below 1e-60: \"20 0\"")},
         {"negative amplitude, several pairs a line", "10 1 20 1\n30 1\t40 -2\n", 4, amp,
@@ -45,6 +50,7 @@ TEST(explain, stops_in_the_input_stage)
         {"zero frequency, CR alone", "10 1\r20 1\r0 1\r", 3, freq, says("3: frequency below 1e-60: \"0 1\"")},
         {"last line a frequency only", "10 1\n100\n", 2, amp, says("2: no amplitude after the frequency: \"100\"")},
         {"a sign alone", "10 1\n- 5 6\n", 3, amp, says("2: not a number: \"-\"")},
+        {"a sign before a word", "10 1\n- x\n", maxpts, amp, says("2: " + text + "\"x\"")},
         // a fault before the text is the one explained
         {"zero amplitude before a trailing word", "10 0\n20 1\nend\n", maxpts, amp,
          says("1: amplitude below 1e-60: \"10 0\"")},

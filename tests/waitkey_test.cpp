@@ -184,6 +184,75 @@ TEST(waitkey, ends_on_one_key_and_restores_the_terminal)
     }
 }
 
+// The system call pid is in, by its number in /proc/PID/syscall: -1 once it
+// has ended, -2 while it runs.
+static long in_call(pid_t pid)
+{
+    std::string s = slurp("/proc/" + std::to_string(pid) + "/syscall");
+    return s.empty() ? -1 : s.compare(0, 7, "running") == 0 ? -2 : std::atol(s.c_str());
+}
+
+// A key's sequence may come in parts: the rest of it, after the ESC has been
+// read, still belongs to the key and never reaches what reads the terminal
+// next. The rest is typed as soon as the wait looks for it (poll); a try in
+// which that took so long that the wait may have given up already proves
+// nothing and is made again.
+TEST(waitkey, rest_of_a_key_typed_later_is_swallowed)
+{
+    const long poll_call = 7;   // x86-64
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "system call numbers of x86-64";
+#endif
+    bool judged = false;
+    for (int tries = 0; !judged && tries < 10; tries++) {
+        tmpdir d;
+        spit(d / "in.psd", spectrum);
+        int m = -1;
+        pid_t pid = start_on_pty(d.path, m);
+        ASSERT_GE(pid, 0);
+        int s = open(ptsname(m), O_RDWR | O_NOCTTY);
+        ASSERT_GE(s, 0);
+        termios before, now;
+        ASSERT_EQ(tcgetattr(s, &before), 0);
+        ASSERT_EQ(write(m, answers, std::strlen(answers)), (ssize_t)std::strlen(answers));
+        std::string out;
+        auto t = std::chrono::steady_clock::now();
+        while (tcgetattr(s, &now) == 0 && (now.c_lflag & (ICANON | ECHO)) && ms_since(t) < 10000)
+            usleep(2000);
+        if (!await(m, out, prompt, 10000) || (now.c_lflag & (ICANON | ECHO))) {
+            finish(pid, 0);
+            FAIL() << "no wait; the terminal showed:\n" << out;
+        }
+
+        ASSERT_EQ(write(m, "\x1b", 1), 1);
+        // The wait looks for the rest after the last look that did not see it
+        // in poll, and gives up after 50 ms of quiet.
+        auto last = std::chrono::steady_clock::now();
+        t = last;
+        long call;
+        while ((call = in_call(pid)) != poll_call && call != -1 && ms_since(t) < 10000) {
+            last = std::chrono::steady_clock::now();
+            usleep(200);
+        }
+        ASSERT_EQ(write(m, "[A", 2), 2);
+        judged = call == -1 || ms_since(last) < 30;
+        int st = finish(pid, 3000);
+        ASSERT_NE(st, -1) << "still waiting after the key";
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+        ASSERT_EQ(tcgetattr(s, &now), 0);
+        EXPECT_TRUE(same_modes(before, now));
+        ASSERT_EQ(write(m, "\n", 1), 1);
+        std::string left;
+        drain(s, left, 300);
+        if (judged) {
+            EXPECT_EQ(left, "\n");
+        }
+        close(s);
+        close(m);
+    }
+    EXPECT_TRUE(judged) << "the rest of the key never came in time";
+}
+
 // With no job-control shell above it (its process group is orphaned) a
 // stop would never be undone, so Ctrl-Z is passed over: the terminal is
 // given back for that moment, the wait goes on in its own modes, and a key
