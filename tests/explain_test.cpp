@@ -156,3 +156,35 @@ TEST(explain, name_shown_safely)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "corvane: a\\x1B[2Jb:1: reading stopped at text that is not a number: \"freq amp\"\n");
 }
+
+// Standard output and standard error into one log (2>&1, standard output
+// then buffered): each line on standard error stands after the console
+// text it explains, and the log holds nothing else.
+TEST(explain, line_follows_its_console_text_in_one_log)
+{
+    if (windows())
+        GTEST_SKIP() << "started through a POSIX shell";
+    struct { const char *what, *psd, *answers; } rows[] = {
+        {"error stop", "10 1\n20 0\n", "in.psd 2 1 out.psd\n"},
+        {"complete run, not sound", "10 1\n20 1\n20 1\n30 1\n", "in.psd 2 1 out.psd\n"},
+        {"input missing, asked again", "10 1\n20 1\n", "nope.psd in.psd 2 1 out.psd\n"},
+    };
+    for (auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        tmpdir d, e;
+        spit(d / "in.psd", r.psd);
+        spit(e / "in.psd", r.psd);
+        run_result apart = run(d.path, r.answers);
+        run_result log = launch({"/bin/sh", "-c", std::string("exec '") + CORVANE_EXE + "' 2>&1"}, e.path,
+                                r.answers);
+        ASSERT_FALSE(apart.err.empty());
+        EXPECT_EQ(log.status, apart.status);
+        EXPECT_EQ(log.err, "");
+        // the line goes where its text ends: the stop's message, the levels, the refusal
+        const std::string refused = " Failed to open file: nope.psd \n";
+        std::size_t at = apart.status == 1 ? apart.out.size()
+                       : apart.status == 2 ? apart.out.find("\n\n Output File: ")
+                                           : apart.out.find(refused) + refused.size();
+        EXPECT_EQ(log.out, apart.out.substr(0, at) + apart.err + apart.out.substr(at));
+    }
+}
