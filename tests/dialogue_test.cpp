@@ -113,16 +113,19 @@ TEST(dialogue, long_names_refused)
 {
     tmpdir d;
     spit(d / "in.psd", spectrum);
-    // A file name part holds at most 255 bytes here, so the longest name is a path.
-    std::string longest = "sub/" + std::string(255, 'n'), too_long(260, 'n'), huge(100000, 'h');
+    // A file name part holds at most 255 bytes here, so the longest name is a
+    // path; a shorter one after a name too long is read as it is.
+    std::string longest = "sub/" + std::string(255, 'n'), shorter = "sub/" + std::string(254, 'm'),
+                too_long(260, 'n'), huge(100000, 'h');
     mkdir((d / "sub").c_str(), 0755);
+    spit(d / longest, spectrum);
     const std::string refused = " File name too long: at most 259 characters. \n";
-    run_result r = run(d.path, too_long + " " + huge + " in.psd 2 1 " + too_long + " " + longest + "\n");
+    run_result r = run(d.path, too_long + " " + huge + " " + longest + " 2 1 " + too_long + " " + shorter + "\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(after(r.out), banner + ask_in + refused + ask_in + refused + ask_in + opened("in.psd") +
+    EXPECT_EQ(after(r.out), banner + ask_in + refused + ask_in + refused + ask_in + opened(longest) +
                                 ask_units + menu + ask_out + refused + ask_out);
-    EXPECT_TRUE(exists(d / longest));
-    EXPECT_NE(r.out.find("\n\n Output File: " + longest + "  "), std::string::npos);
+    EXPECT_TRUE(exists(d / shorter));
+    EXPECT_NE(r.out.find("\n\n Output File: " + shorter + "  "), std::string::npos);
 }
 
 // An output name that denotes the input, under any spelling, is refused and

@@ -380,5 +380,43 @@ TEST_P(jobcontrol, stop_and_resume_in_the_wait)
     }
 }
 
+// A run stopped by SIGSTOP in its wait, then continued while the shell
+// reads its next command, is in the background: it ends without a key and
+// leaves the shell's modes (bash's line editing) as they are.
+TEST_P(jobcontrol, continued_in_the_background_leaves_the_shell_alone)
+{
+    tmpdir d;
+    spit(d / "in.psd", spectrum);
+    spit(d / "ans", answers);
+    shell sh(GetParam(), d.path);
+    ASSERT_GT(sh.pid, 0);
+    ASSERT_NE(sh.seen, 0u) << "no prompt:\n" << sh.out;
+    std::size_t mark = sh.seen;
+    sh.type("corvane <ans\n");
+    ASSERT_TRUE(sh.expect("Press any key to exit.")) << sh.since(mark);
+    ASSERT_TRUE(sh.modes(sh.wait)) << sh.since(mark);
+    pid_t job = sh.foreground();
+    ASSERT_GT(job, 0);
+    ASSERT_NE(job, sh.pid);
+    ASSERT_EQ(kill(job, SIGSTOP), 0);
+    ASSERT_TRUE(sh.expect("Stopped")) << sh.since(mark);
+    ASSERT_TRUE(sh.expect(ps1)) << sh.since(mark);
+    // bash reads its next command in its own modes now (dash leaves the
+    // wait's modes on the terminal, which the wait then takes back).
+    if (std::string(GetParam()) == "bash") {
+        ASSERT_TRUE(sh.modes(sh.prompt)) << sh.since(mark);
+    }
+    ASSERT_EQ(kill(job, SIGCONT), 0);
+    auto t = std::chrono::steady_clock::now();
+    std::string f[6];
+    while (procstat(job, f) && f[0] != "Z" && ms_since(t) < slow)
+        usleep(2000);
+    EXPECT_TRUE(!procstat(job, f) || f[0] == "Z") << "still waiting in the background";
+    EXPECT_TRUE(sh.modes(sh.prompt, 0)) << "the shell's modes changed";
+    sh.type("wait %1; echo \"st=$?=\"\n");
+    EXPECT_EQ(sh.result(), 0) << sh.since(mark);
+    EXPECT_TRUE(exists(d / "out.psd"));
+}
+
 INSTANTIATE_TEST_SUITE_P(shells, jobcontrol, ::testing::Values("bash", "dash"),
                          [](const auto &i) { return std::string(i.param); });

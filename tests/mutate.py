@@ -1,30 +1,29 @@
 #!/usr/bin/env python3
 """Mutation testing of src/: one-line mutants, each built and run against the suite.
 
-    tests/mutate.py [--count 300] [--seed 1] [FILE_OR_FOLDER ...]
+    tests/mutate.py [--count 300] [--seed 1] [--exclude src/assess] [FILE_OR_FOLDER ...]
 
 A sample of one-line mutants (a relational operator's boundary moved or
-negated, an arithmetic or logical operator swapped, a condition negated, an
-integer constant moved by one, a statement deleted) is drawn from every file
-of src/ (or those named), in proportion to each file's size, with a minimum per
-file, deterministically from the seed; also a value returned replaced by {}. Each mutant is written into a copy of
-the source tree (WORK/tree; the work tree is never written), built
-incrementally in WORK/build and run against the suite less the Wine-labelled
-and other long tests, stopping at the first failure. The copy is put back
-after every mutant, even on Ctrl-C, and brought in line with the work tree at
-every start. The report (WORK/report.md, and WORK/report.json for --rerun)
-gives per file the mutants killed, survived, not compiled and not reachable,
-the kill rate, and every survivor with its line and diff.
+negated, an arithmetic, bit or logical operator swapped, a condition negated,
+an integer constant moved by one, true and false swapped, a statement deleted,
+a value returned replaced by {}) is drawn from the files of src/ (or those
+named), in proportion to each file's lines, at least --least a file,
+deterministically from the seed. Each mutant is written into a copy of the
+tree (WORK/tree, made equal to the work tree at every start; the work tree is
+never written), built incrementally in WORK/build and run against the suite
+less the Wine tests, stopping at the first failure. Its file in the copy is
+put back after it, also on Ctrl-C. WORK/NAME.md reports per file the mutants
+killed, survived, not compiled and not reachable, the kill rate, and every
+survivor with its line and diff; WORK/NAME.json holds the results.
 
-Mutants in a branch that Linux does not compile (#if defined(_WIN32)) are run
-against corvane.exe under Wine with --wine (slow: minutes each), else reported
-as not reachable on Linux; those that no build compiles are not reachable.
-A survivor found in tests/mutate-notes.md (by file, line and mutant text) is
-reported as equivalent, with the reason given there.
-
---rerun WORK/report.json runs the survivors of an earlier report again, after
-tests were added; --sanitize runs each survivor against an address and
-undefined-behaviour sanitizer build too (WORK/build-sanitize).
+Mutants in a branch Linux does not compile (#if defined(_WIN32)) run against
+corvane.exe under Wine with --wine, which also runs there each survivor that
+Windows compiles; without it they are not reachable, as are those that no
+build compiles. --sanitize runs each survivor against an address and
+undefined-behaviour sanitizer build too. A survivor found in the table of
+tests/mutate-notes.md (by file, line and mutant text) is reported as
+equivalent, with the reason given there. --rerun WORK/report.json runs the
+survivors of a campaign again, after tests were added.
 """
 
 import argparse
@@ -116,8 +115,8 @@ def line_mutants(line, mask):
             if word and ((i and (line[i - 1].isalnum() or line[i - 1] == "_")) or
                          (j < len(line) and (line[j].isalnum() or line[j] == "_"))):
                 continue
-            if old in ("++", "--") and (line[i - 1:i] in "+-" and i or line[j:j + 1] in ("+", "-", "=")):
-                continue
+            if old in ("++", "--") and (i and line[i - 1] in "+-" or j < len(line) and line[j] in "+-="):
+                continue   # part of a longer run of signs
             out.append((f"'{old.strip()}' -> '{new.strip()}'", line[:i] + new + line[j:]))
     for m in re.finditer(r"!(?!=)", line):
         if mask[m.start()]:
@@ -293,10 +292,11 @@ class Runner:
         self.tree.mkdir(parents=True, exist_ok=True)
         sync(self.tree)
         for name, (b, opts) in self.builds.items():
-            if not (b / "CMakeCache.txt").exists():
-                st, out = sh(["cmake", "-S", str(self.tree), "-B", str(b)] + opts)
-                if st != 0:
-                    sys.exit(f"configuring {name} failed:\n{out}")
+            if (b / "CMakeCache.txt").exists():
+                opts = [o for o in opts if o.startswith("-D")]   # the generator stays as it was
+            st, out = sh(["cmake", "-S", str(self.tree), "-B", str(b)] + opts)
+            if st != 0:
+                sys.exit(f"configuring {name} failed:\n{out}")
         for name in self.builds:
             st, out = self.build(name, 3600)
             if st != 0:
@@ -306,6 +306,10 @@ class Runner:
         if st != 0:
             sys.exit(f"the unmutated suite fails:\n{out[-3000:]}")
         self.limit = self.a.timeout or max(60, 4 * (time.time() - t))
+        if "windows" in self.builds:
+            st, out = self.test("windows", 3600)
+            if st != 0:
+                sys.exit(f"the unmutated Windows program fails its runs under Wine:\n{out[-3000:]}")
         built = json.loads((self.builds["linux"][0] / "compile_commands.json").read_text())
         self.compiled = {str(Path(c["file"]).resolve().relative_to(self.tree)) for c in built
                          if Path(c["file"]).resolve().is_relative_to(self.tree)}
@@ -351,16 +355,22 @@ class Runner:
         path = self.tree / rel
         orig = path.read_text()
         lines = orig.splitlines(keepends=True)
-        if lines[m["line"] - 1] != m["old"]:
+        # A line moved by edits since the sample: the nearest of its text.
+        at = [i for i, text in enumerate(lines) if text == m["old"]]
+        if not at:
             return "stale", "the line has changed since"
-        lines[m["line"] - 1] = m["new"]
+        lines[min(at, key=lambda i: abs(i + 1 - m["line"]))] = m["new"]
         try:
             write(path, "".join(lines))
             result = self.one(m, plat)
-            if result[0] == "survived" and self.a.sanitize and plat == "linux":
-                s = self.one(m, "sanitize")
-                if s[0] == "killed":
-                    result = ("killed", "sanitizer: " + s[1])
+            # A survivor may still be seen by the sanitizers, or on Windows.
+            others = [("sanitize", self.a.sanitize and plat == "linux"),
+                      ("windows", self.a.wine and plat == "linux" and "windows" in m["where"])]
+            for other, on in others:
+                if on and result[0] == "survived":
+                    s = self.one(m, other)
+                    if s[0] == "killed":
+                        result = ("killed", f"{other}: {s[1]}")
         finally:
             write(path, orig)
         return result
@@ -438,6 +448,7 @@ def main():
     ap.add_argument("--timeout", type=float, help="seconds for the suite (default 4 times the unmutated run)")
     ap.add_argument("--build-timeout", type=float, default=600)
     ap.add_argument("--wine", action="store_true", help="run Windows-only mutants under Wine")
+    ap.add_argument("--windows-only", action="store_true", help="only the mutants Linux does not compile")
     ap.add_argument("--sanitize", action="store_true", help="run survivors against a sanitizer build too")
     ap.add_argument("--rerun", help="results.json of an earlier campaign: run its survivors again")
     ap.add_argument("--list", action="store_true", help="list the sample, run nothing")
@@ -452,10 +463,18 @@ def main():
         found = [p] if p.is_file() else sorted(q for q in p.rglob("*") if q.suffix in (".cpp", ".h"))
         files += [q for q in found if not any(str(q.relative_to(ROOT)).startswith(e) for e in a.exclude)]
     mutants, counts = sample(files, a.count, a.least, a.seed)
+    if a.windows_only:
+        mutants = [m for m in mutants if m["where"] == ["windows"]]
+    # Again: the survivors of a campaign not noted as equivalent, their new
+    # results taking the place of the old in its report.
+    earlier = []
     if a.rerun:
-        old = json.loads(Path(a.rerun).read_text())
-        mutants = [r for r in old if r["result"] == "survived"]
-        counts = {f: c for f, c in counts.items() if any(r["file"] == f for r in mutants)}
+        earlier = json.loads(Path(a.rerun).read_text())
+        notes = load_notes()
+        mutants = [r for r in earlier if r["result"] == "survived" and not note_of(r, notes)
+                   or a.wine and r["result"] == "not reachable" and r["where"] == ["windows"]]
+        if a.windows_only:
+            mutants = [m for m in mutants if m["where"] == ["windows"]]
     work = Path(a.work).resolve()
     if a.report:
         results = json.loads(Path(a.report).read_text())
@@ -471,12 +490,16 @@ def main():
     r = Runner(a)
     r.setup()
     notes = load_notes()
-    results, t0 = [], time.time()
+    results, t0 = list(earlier), time.time()
     out = work / f"{a.name}.md"
     for i, m in enumerate(mutants, 1):
         t = time.time()
         res, detail = r.run(m)
-        results.append({**m, "result": res, "detail": detail})
+        new = {**m, "result": res, "detail": detail}
+        if m in results:
+            results[results.index(m)] = new
+        else:
+            results.append(new)
         print(f"[{i}/{len(mutants)}] {m['file']}:{m['line']}: {m['what']}: {res}"
               f"{' (' + detail + ')' if detail else ''} {time.time() - t:.0f} s", flush=True)
         (work / f"{a.name}.json").write_text(json.dumps(results, indent=1))

@@ -192,11 +192,19 @@ static long in_call(pid_t pid)
     return s.empty() ? -1 : s.compare(0, 7, "running") == 0 ? -2 : std::atol(s.c_str());
 }
 
+// The read calls pid has made, from /proc/PID/io.
+static long reads(pid_t pid)
+{
+    std::string s = slurp("/proc/" + std::to_string(pid) + "/io");
+    std::size_t k = s.find("syscr: ");
+    return k == std::string::npos ? -1 : std::atol(s.c_str() + k + 7);
+}
+
 // A key's sequence may come in parts: the rest of it, after the ESC has been
 // read, still belongs to the key and never reaches what reads the terminal
-// next. The rest is typed as soon as the wait looks for it (poll); a try in
-// which that took so long that the wait may have given up already proves
-// nothing and is made again.
+// next. Each part is typed as soon as the wait has read the one before and
+// looks for more (poll); a try in which that took so long that the wait may
+// have given up already (50 ms of quiet) proves nothing and is made again.
 TEST(waitkey, rest_of_a_key_typed_later_is_swallowed)
 {
     const long poll_call = 7;   // x86-64
@@ -224,18 +232,28 @@ TEST(waitkey, rest_of_a_key_typed_later_is_swallowed)
             FAIL() << "no wait; the terminal showed:\n" << out;
         }
 
-        ASSERT_EQ(write(m, "\x1b", 1), 1);
-        // The wait looks for the rest after the last look that did not see it
-        // in poll, and gives up after 50 ms of quiet.
-        auto last = std::chrono::steady_clock::now();
-        t = last;
-        long call;
-        while ((call = in_call(pid)) != poll_call && call != -1 && ms_since(t) < 10000) {
-            last = std::chrono::steady_clock::now();
-            usleep(200);
+        judged = true;
+        long before_key = reads(pid);
+        const char *parts[] = {"\x1b", "[", "A"};
+        for (int k = 0; k < 3; k++) {
+            if (k > 0) {
+                // the wait has read the parts so far and looks for more, or
+                // has ended; it began to look after the last look that did
+                // not see it so
+                auto ready = [&] {
+                    long r = reads(pid), c = in_call(pid);
+                    return c == -1 || (c == poll_call && r >= before_key + k);
+                };
+                auto last = std::chrono::steady_clock::now();
+                t = last;
+                while (!ready() && ms_since(t) < 10000) {
+                    last = std::chrono::steady_clock::now();
+                    usleep(200);
+                }
+                judged = judged && ms_since(last) < 30;
+            }
+            ASSERT_EQ(write(m, parts[k], 1), 1);
         }
-        ASSERT_EQ(write(m, "[A", 2), 2);
-        judged = call == -1 || ms_since(last) < 30;
         int st = finish(pid, 3000);
         ASSERT_NE(st, -1) << "still waiting after the key";
         EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
