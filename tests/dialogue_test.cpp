@@ -296,7 +296,7 @@ TEST(dialogue, names_through_links)
 }
 
 // Each relative link of a chain leads on from its own folder, however the
-// folder before was named: ab/c/l1 to ../../a/l2 to wint.out is a/wint.out,
+// folder before was named: ab/cd/l1 to ../../a/l2 to wint.out is a/wint.out,
 // a file of the user's, which takes the weighted PSD.
 TEST(dialogue, chain_through_folders)
 {
@@ -305,11 +305,11 @@ TEST(dialogue, chain_through_folders)
     tmpdir d, plain;
     spit(d / "in.psd", spectrum);
     spit(plain / "in.psd", spectrum);
-    for (const char *f : {"a", "ab", "ab/c"})
+    for (const char *f : {"a", "ab", "ab/cd"})
         ASSERT_EQ(mkdir((d / f).c_str(), 0755), 0);
-    ASSERT_EQ(symlink("../../a/l2", (d / "ab/c/l1").c_str()), 0);
+    ASSERT_EQ(symlink("../../a/l2", (d / "ab/cd/l1").c_str()), 0);
     ASSERT_EQ(symlink("wint.out", (d / "a/l2").c_str()), 0);
-    run_result r = run(d.path, "in.psd 2 1 ab/c/l1\n");
+    run_result r = run(d.path, "in.psd 2 1 ab/cd/l1\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(after(r.out), dialogue("in.psd"));
     ASSERT_EQ(run(plain.path, "in.psd 2 1 out.psd\n").status, 0);
@@ -348,9 +348,10 @@ TEST(dialogue, link_chains_as_deep_as_the_open_follows)
 }
 
 // Links whose targets are as long as the system allows (4095 bytes) are
-// followed in full: one to wint.out, none made yet, is refused; one to a file
-// named wint.out in a folder whose own name is that long again is another
-// file, and takes the weighted PSD.
+// followed in full: one to wint.out, none made yet, is refused as the input
+// and as the output; one to a file named wint.out in a folder whose full
+// name is as long as it can be (4094 bytes, the most realpath gives) is
+// another file, and takes the weighted PSD.
 TEST(dialogue, links_with_the_longest_targets)
 {
     if (windows())
@@ -368,7 +369,7 @@ TEST(dialogue, links_with_the_longest_targets)
     std::string to_wint = padded(d.path + "/", "wint.out");
     ASSERT_EQ(to_wint.size(), longest);
     ASSERT_EQ(symlink(to_wint.c_str(), (d / "abs").c_str()), 0);
-    // a folder whose full name is 4095 bytes, reached through the link
+    // a folder whose full name is 4094 bytes, reached through the link
     // "deep": its files only so, their full names being too long to use
     std::vector<std::string> folders;
     struct cleanup {
@@ -383,19 +384,20 @@ TEST(dialogue, links_with_the_longest_targets)
         }
     } tidy{d.path, folders};
     std::string far = d.path;
-    while (far.size() + 201 <= longest)
+    while (far.size() + 201 < longest)
         folders.push_back(far += "/" + std::string(200, 'f'));
-    folders.push_back(far += "/" + std::string(longest - far.size() - 1, 'g'));
+    folders.push_back(far += "/" + std::string(longest - far.size() - 2, 'g'));
     for (const std::string &f : folders)
         ASSERT_EQ(mkdir(f.c_str(), 0755), 0);
-    ASSERT_EQ(far.size(), longest);
+    ASSERT_EQ(far.size(), longest - 1);
     ASSERT_EQ(symlink(far.c_str(), (d / "deep").c_str()), 0);
     std::string rel = padded("", "wint.out");
     ASSERT_EQ(symlink(rel.c_str(), (d / "deep/x").c_str()), 0);
 
-    run_result r = run(d.path, "in.psd 2 1 abs deep/x\n");
+    run_result r = run(d.path, "abs in.psd 2 1 abs deep/x\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(after(r.out), dialogue("in.psd") + own("output", "wint.out") + ask_out);
+    EXPECT_EQ(after(r.out), banner + ask_in + own("input", "wint.out") + ask_in + opened("in.psd") + ask_units +
+                                menu + ask_out + own("output", "wint.out") + ask_out);
     ASSERT_EQ(run(plain.path, "in.psd 2 1 out.psd\n").status, 0);
     EXPECT_EQ(slurp(d / "deep/wint.out"), slurp(plain / "out.psd"));
     EXPECT_EQ(slurp(d / "wint.out"), slurp(plain / "wint.out"));

@@ -382,7 +382,8 @@ TEST_P(jobcontrol, stop_and_resume_in_the_wait)
 
 // A run stopped by SIGSTOP in its wait, then continued while the shell
 // reads its next command, is in the background: it ends without a key and
-// leaves the shell's modes (bash's line editing) as they are.
+// leaves the terminal in the modes the shell has set meanwhile (here echo
+// turned off by hand; bash's line editing too).
 TEST_P(jobcontrol, continued_in_the_background_leaves_the_shell_alone)
 {
     tmpdir d;
@@ -401,19 +402,20 @@ TEST_P(jobcontrol, continued_in_the_background_leaves_the_shell_alone)
     ASSERT_EQ(kill(job, SIGSTOP), 0);
     ASSERT_TRUE(sh.expect("Stopped")) << sh.since(mark);
     ASSERT_TRUE(sh.expect(ps1)) << sh.since(mark);
-    // bash reads its next command in its own modes now (dash leaves the
-    // wait's modes on the terminal, which the wait then takes back).
-    if (std::string(GetParam()) == "bash") {
-        ASSERT_TRUE(sh.modes(sh.prompt)) << sh.since(mark);
-    }
+    sh.type("stty -echo icanon\n");
+    ASSERT_TRUE(sh.expect(ps1)) << sh.since(mark);
+    termios shells;
+    ASSERT_EQ(tcgetattr(sh.s, &shells), 0);
+    ASSERT_FALSE(same_modes(shells, sh.wait));
     ASSERT_EQ(kill(job, SIGCONT), 0);
     auto t = std::chrono::steady_clock::now();
     std::string f[6];
     while (procstat(job, f) && f[0] != "Z" && ms_since(t) < slow)
         usleep(2000);
     EXPECT_TRUE(!procstat(job, f) || f[0] == "Z") << "still waiting in the background";
-    EXPECT_TRUE(sh.modes(sh.prompt, 0)) << "the shell's modes changed";
-    sh.type("wait %1; echo \"st=$?=\"\n");
+    EXPECT_TRUE(sh.modes(shells, 0)) << "the shell's modes changed";
+    // the line feed first: the command typed is not echoed
+    sh.type("echo; wait %1; echo \"st=$?=\"\n");
     EXPECT_EQ(sh.result(), 0) << sh.since(mark);
     EXPECT_TRUE(exists(d / "out.psd"));
 }

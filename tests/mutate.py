@@ -338,7 +338,7 @@ class Runner:
             reap(self.work)
             return "killed", f"timeout after {limit:.0f} s"
         if st != 0:
-            failed = re.findall(r"\d+ - (\S+) \((Failed|Timeout|SEGFAULT|Subprocess aborted|Child aborted)", out)
+            failed = re.findall(r"\d+ - (\S+).*?\((Failed|Timeout|SEGFAULT|Subprocess aborted|Child aborted)\)", out)
             return "killed", ", ".join(f"{t} ({w})" for t, w in failed) or "suite failed"
         return "survived", ""
 
@@ -399,13 +399,15 @@ def note_of(m, notes):
 def report(results, counts, path, notes):
     files = sorted(counts)
     kinds = ["killed", "survived", "not compiled", "not reachable", "stale"]
-    rows = ["| file | mutable | run | killed | survived | of them equivalent | not compiled | not reachable | kill rate |",
+    rows = ["| file | mutable | run | killed | survived | of them noted | not compiled | not reachable | kill rate |",
             "|---|---|---|---|---|---|---|---|---|"]
-    tot = dict.fromkeys(kinds + ["equivalent", "run", "mutable"], 0)
+    tot = dict.fromkeys(kinds + ["equivalent", "out of reach", "run", "mutable"], 0)
     for f in files:
         rs = [r for r in results if r["file"] == f]
         c = {k: sum(r["result"] == k for r in rs) for k in kinds}
         c["equivalent"] = sum(r["result"] == "survived" and bool(note_of(r, notes)) for r in rs)
+        c["out of reach"] = sum(r["result"] == "survived" and (note_of(r, notes) or "").startswith("Not equivalent")
+                                for r in rs)
         c["run"], c["mutable"] = len(rs), counts[f]
         for k in tot:
             tot[k] += c[k]
@@ -417,7 +419,10 @@ def report(results, counts, path, notes):
     rate = f"{100 * tot['killed'] / live:.1f} %" if live else "-"
     rows.append(f"| all | {tot['mutable']} | {tot['run']} | {tot['killed']} | {tot['survived']} | "
                 f"{tot['equivalent']} | {tot['not compiled']} | {tot['not reachable']} | {rate} |")
-    text = ["# Mutation testing", "", "Kill rate: killed / (killed + survived - equivalent).", ""] + rows
+    text = ["# Mutation testing", "",
+            "Kill rate: killed / (killed + survived - noted). Noted survivors are those of "
+            "tests/mutate-notes.md: equivalent, or (its rows that begin \"Not equivalent\", "
+            f"{tot['out of reach']} here) out of a test's reach.", ""] + rows
     for head, pick in (("Survivors", lambda r: not note_of(r, notes)),
                        ("Equivalent survivors", lambda r: note_of(r, notes))):
         surv = [r for r in results if r["result"] == "survived" and pick(r)]
@@ -455,6 +460,9 @@ def main():
     ap.add_argument("--name", default="report", help="the report's name: WORK/NAME.md and WORK/NAME.json")
     ap.add_argument("--report", help="a NAME.json of an earlier campaign: write its report again, run nothing")
     a = ap.parse_args()
+    # Ctrl-C, kill -INT (even when started with it ignored) and kill end a
+    # campaign through the finally clauses that put the copy back.
+    signal.signal(signal.SIGINT, signal.default_int_handler)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(130))
 
     files = []
@@ -492,6 +500,20 @@ def main():
     notes = load_notes()
     results, t0 = list(earlier), time.time()
     out = work / f"{a.name}.md"
+    try:
+        campaign(r, mutants, results, counts, notes, work, a.name)
+    finally:
+        # No build is left holding a mutant's programs.
+        for name in r.builds:
+            r.build(name, 3600)
+    tot, rate = report(results, counts, out, notes)
+    print(f"{tot['run']} mutants: {tot['killed']} killed, {tot['survived']} survived "
+          f"({tot['equivalent']} noted, {tot['out of reach']} of them out of reach), {tot['not compiled']} not compiled, "
+          f"{tot['not reachable']} not reachable; kill rate {rate}; {time.time() - t0:.0f} s; report {out}")
+
+
+def campaign(r, mutants, results, counts, notes, work, name):
+    out = work / f"{name}.md"
     for i, m in enumerate(mutants, 1):
         t = time.time()
         res, detail = r.run(m)
@@ -502,12 +524,8 @@ def main():
             results.append(new)
         print(f"[{i}/{len(mutants)}] {m['file']}:{m['line']}: {m['what']}: {res}"
               f"{' (' + detail + ')' if detail else ''} {time.time() - t:.0f} s", flush=True)
-        (work / f"{a.name}.json").write_text(json.dumps(results, indent=1))
+        (work / f"{name}.json").write_text(json.dumps(results, indent=1))
         report(results, counts, out, notes)
-    tot, rate = report(results, counts, out, notes)
-    print(f"{tot['run']} mutants: {tot['killed']} killed, {tot['survived']} survived "
-          f"({tot['equivalent']} equivalent), {tot['not compiled']} not compiled, "
-          f"{tot['not reachable']} not reachable; kill rate {rate}; {time.time() - t0:.0f} s; report {out}")
 
 
 if __name__ == "__main__":
