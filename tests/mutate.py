@@ -57,6 +57,9 @@ SWAPS = [
     ("++", "--"), ("--", "++"),
     ("true", "false"), ("false", "true"),
 ]
+# A statement worth deleting: an assignment, a call, ++ or --, break,
+# continue or a bare return; never a declaration, whose deletion only fails
+# to compile.
 STATEMENT = re.compile(r"^\s*(\*?[\w:.\[\]>-]+(\([^;]*\))?\s*([-+*/|&^]?=(?!=)|\+\+|--)|[\w:.>-]+\(.*\)\s*;$|"
                        r"\+\+|--|break\s*;|continue\s*;|return\s*;)")
 NOT_STATEMENT = re.compile(r"^\s*(return|if|while|for|switch|case|else|do|static|const|constexpr|auto|"
@@ -246,11 +249,20 @@ def reap(work):
 def sync(tree):
     """The copy made equal to the work tree: only files that differ are written
     (with a new time, so the build sees them), so builds stay incremental."""
+    kept = set()
     for folder, dirs, names in os.walk(ROOT):
         if Path(folder) == ROOT:   # neither git's files nor any build
             dirs[:] = [d for d in dirs if d not in (".git", "build") and not d.startswith("build-")]
         for n in names:
-            sync_one(Path(folder) / n, tree / Path(folder, n).relative_to(ROOT))
+            rel = Path(folder, n).relative_to(ROOT)
+            kept.add(rel)
+            sync_one(ROOT / rel, tree / rel)
+    # Files gone from the work tree go from the copy too (a test file left
+    # behind would still be built).
+    for folder, _, names in os.walk(tree):
+        for n in names:
+            if Path(folder, n).relative_to(tree) not in kept:
+                os.unlink(Path(folder, n))
 
 
 def sync_one(src, dst):
@@ -306,10 +318,12 @@ class Runner:
         if st != 0:
             sys.exit(f"the unmutated suite fails:\n{out[-3000:]}")
         self.limit = self.a.timeout or max(60, 4 * (time.time() - t))
-        if "windows" in self.builds:
-            st, out = self.test("windows", 3600)
-            if st != 0:
-                sys.exit(f"the unmutated Windows program fails its runs under Wine:\n{out[-3000:]}")
+        # The other builds' suites must pass unmutated too, or they would kill every mutant.
+        for name in ("sanitize", "windows"):
+            if name in self.builds:
+                st, out = self.test(name, 3600)
+                if st != 0:
+                    sys.exit(f"the unmutated suite of the {name} build fails:\n{out[-3000:]}")
         built = json.loads((self.builds["linux"][0] / "compile_commands.json").read_text())
         self.compiled = {str(Path(c["file"]).resolve().relative_to(self.tree)) for c in built
                          if Path(c["file"]).resolve().is_relative_to(self.tree)}
