@@ -331,16 +331,18 @@ TEST(dialogue, link_chains_as_deep_as_the_open_follows)
         ASSERT_EQ(symlink(prev.c_str(), (d / l).c_str()), 0);
         prev = l;
     }
-    // as deep to wint.out, which no run has made here yet: refused by name
+    // as deep to wint.out, which no run has made here yet: refused by name,
+    // as the input too
     prev = "wint.out";
     for (int k = 1; k <= 40; k++) {
         std::string l = "w" + std::to_string(k);
         ASSERT_EQ(symlink(prev.c_str(), (d / l).c_str()), 0);
         prev = l;
     }
-    run_result r = run(d.path, "in.psd 2 1 w40 l40 l41 out.psd\n");
+    run_result r = run(d.path, "w40 in.psd 2 1 w40 l40 l41 out.psd\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(after(r.out), dialogue("in.psd") + own("output", "wint.out") + ask_out +
+    EXPECT_EQ(after(r.out), banner + ask_in + own("input", "wint.out") + ask_in + opened("in.psd") + ask_units +
+                                menu + ask_out + own("output", "wint.out") + ask_out +
                                 " The output file must not be the input file: l40 \n" + ask_out +
                                 " Failed to create file: l41 \n" + ask_out);
     EXPECT_EQ(r.err, "corvane: l41: Too many levels of symbolic links\n");
