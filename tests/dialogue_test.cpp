@@ -1,6 +1,9 @@
 // The opening dialogue, answered through standard input of the built program.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +57,23 @@ TEST(dialogue, numbers_only_whole)
                                 not_number + menu + menu + ask_out);
 }
 
+// A number answer is held to the length of a name: 259 characters are read
+// whole ("0...02" is 2), one more is out of every range and asked again.
+TEST(dialogue, longest_number_answer)
+{
+    tmpdir d;
+    spit(d / "in.psd", spectrum);
+    const std::string longest = std::string(258, '0') + "2", over = "0" + longest;
+    run_result r = run(d.path, "in.psd " + over + " " + longest + " " + over + " " + longest + " out.psd\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(after(r.out), banner + ask_in + opened("in.psd") + ask_units + ask_units + menu + menu + ask_out);
+    // units (m/s^2)^2/Hz and Wd, as answered
+    tmpdir e;
+    spit(e / "in.psd", spectrum);
+    run_result p = run(e.path, "in.psd 2 2 out.psd\n");
+    EXPECT_EQ(r.out.substr(r.out.find(reading)), p.out.substr(p.out.find(reading)));
+}
+
 TEST(dialogue, input_missing_asked_again)
 {
     tmpdir d;
@@ -93,16 +113,19 @@ TEST(dialogue, long_names_refused)
 {
     tmpdir d;
     spit(d / "in.psd", spectrum);
-    // A file name part holds at most 255 bytes here, so the longest name is a path.
-    std::string longest = "sub/" + std::string(255, 'n'), too_long(260, 'n'), huge(100000, 'h');
+    // A file name part holds at most 255 bytes here, so the longest name is a
+    // path; a shorter one after a name too long is read as it is.
+    std::string longest = "sub/" + std::string(255, 'n'), shorter = "sub/" + std::string(254, 'm'),
+                too_long(260, 'n'), huge(100000, 'h');
     mkdir((d / "sub").c_str(), 0755);
+    spit(d / longest, spectrum);
     const std::string refused = " File name too long: at most 259 characters. \n";
-    run_result r = run(d.path, too_long + " " + huge + " in.psd 2 1 " + too_long + " " + longest + "\n");
+    run_result r = run(d.path, too_long + " " + huge + " " + longest + " 2 1 " + too_long + " " + shorter + "\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(after(r.out), banner + ask_in + refused + ask_in + refused + ask_in + opened("in.psd") +
+    EXPECT_EQ(after(r.out), banner + ask_in + refused + ask_in + refused + ask_in + opened(longest) +
                                 ask_units + menu + ask_out + refused + ask_out);
-    EXPECT_TRUE(exists(d / longest));
-    EXPECT_NE(r.out.find("\n\n Output File: " + longest + "  "), std::string::npos);
+    EXPECT_TRUE(exists(d / shorter));
+    EXPECT_NE(r.out.find("\n\n Output File: " + shorter + "  "), std::string::npos);
 }
 
 // An output name that denotes the input, under any spelling, is refused and
@@ -123,6 +146,14 @@ TEST(dialogue, output_never_the_input)
                                 refused + "hard.psd \n" + ask_out + refused + "soft.psd \n" +
                                 ask_out + refused + d.path + "/in.psd \n" + ask_out);
     EXPECT_EQ(slurp(d / "in.psd"), spectrum);
+
+    // a name of one character
+    tmpdir e;
+    spit(e / "i", spectrum);
+    r = run(e.path, "i 2 1 i out.psd\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(after(r.out), dialogue("i") + refused + "i \n" + ask_out);
+    EXPECT_EQ(slurp(e / "i"), spectrum);
 }
 
 // Two streams on one file would corrupt it: the side files are refused too,
@@ -152,6 +183,39 @@ TEST(dialogue, output_not_creatable_asked_again)
                                 ask_out + " Failed to create file: folder \n" + ask_out);
     EXPECT_EQ(r.err, std::string("corvane: nodir/out.psd: No such file or directory\ncorvane: folder: ") +
                          (windows() ? "Permission denied" : "Is a directory") + "\n");
+}
+
+// A file that can be appended to but not emptied (append-only, which root
+// may set) is not the output: the run says why and asks again, and the
+// file keeps what it held.
+TEST(dialogue, output_that_cannot_be_emptied_asked_again)
+{
+    tmpdir d;
+    spit(d / "in.psd", spectrum);
+    spit(d / "log.psd", "kept\n");
+    int fd = open((d / "log.psd").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    bool set = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+               (flags |= FS_APPEND_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    struct cleanup {
+        int fd;
+        int flags;
+        ~cleanup()
+        {
+            flags &= ~FS_APPEND_FL;
+            ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            close(fd);
+        }
+    } tidy{fd, flags};
+    if (!set)
+        GTEST_SKIP() << "no append-only files here (needs root and a file system that has them)";
+    run_result r = run(d.path, "in.psd 2 1 log.psd out.psd\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(after(r.out), dialogue("in.psd") + " Failed to create file: log.psd \n" + ask_out);
+    EXPECT_EQ(r.err, std::string("corvane: log.psd: ") +
+                         (windows() ? "Permission denied" : "Operation not permitted") + "\n");
+    EXPECT_EQ(slurp(d / "log.psd"), "kept\n");
 }
 
 TEST(dialogue, wint_not_creatable_stops)
@@ -231,6 +295,27 @@ TEST(dialogue, names_through_links)
     EXPECT_EQ(slurp(d / "wint.out"), slurp(plain / "wint.out"));
 }
 
+// Each relative link of a chain leads on from its own folder, however the
+// folder before was named: ab/cd/l1 to ../../a/l2 to wint.out is a/wint.out,
+// a file of the user's, which takes the weighted PSD.
+TEST(dialogue, chain_through_folders)
+{
+    if (windows())
+        GTEST_SKIP() << "links are a POSIX matter";
+    tmpdir d, plain;
+    spit(d / "in.psd", spectrum);
+    spit(plain / "in.psd", spectrum);
+    for (const char *f : {"a", "ab", "ab/cd"})
+        ASSERT_EQ(mkdir((d / f).c_str(), 0755), 0);
+    ASSERT_EQ(symlink("../../a/l2", (d / "ab/cd/l1").c_str()), 0);
+    ASSERT_EQ(symlink("wint.out", (d / "a/l2").c_str()), 0);
+    run_result r = run(d.path, "in.psd 2 1 ab/cd/l1\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(after(r.out), dialogue("in.psd"));
+    ASSERT_EQ(run(plain.path, "in.psd 2 1 out.psd\n").status, 0);
+    EXPECT_EQ(slurp(d / "a/wint.out"), slurp(plain / "out.psd"));
+}
+
 // What the open reaches decides: a chain of as many links as the system
 // follows reaches the input and is refused, one link more reaches nothing
 // and cannot be created; the input stays whole either way.
@@ -246,12 +331,78 @@ TEST(dialogue, link_chains_as_deep_as_the_open_follows)
         ASSERT_EQ(symlink(prev.c_str(), (d / l).c_str()), 0);
         prev = l;
     }
-    run_result r = run(d.path, "in.psd 2 1 l40 l41 out.psd\n");
+    // as deep to wint.out, which no run has made here yet: refused by name,
+    // as the input too
+    prev = "wint.out";
+    for (int k = 1; k <= 40; k++) {
+        std::string l = "w" + std::to_string(k);
+        ASSERT_EQ(symlink(prev.c_str(), (d / l).c_str()), 0);
+        prev = l;
+    }
+    run_result r = run(d.path, "w40 in.psd 2 1 w40 l40 l41 out.psd\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(after(r.out), dialogue("in.psd") + " The output file must not be the input file: l40 \n" +
-                                ask_out + " Failed to create file: l41 \n" + ask_out);
+    EXPECT_EQ(after(r.out), banner + ask_in + own("input", "wint.out") + ask_in + opened("in.psd") + ask_units +
+                                menu + ask_out + own("output", "wint.out") + ask_out +
+                                " The output file must not be the input file: l40 \n" + ask_out +
+                                " Failed to create file: l41 \n" + ask_out);
     EXPECT_EQ(r.err, "corvane: l41: Too many levels of symbolic links\n");
     EXPECT_EQ(slurp(d / "in.psd"), spectrum);
+}
+
+// Links whose targets are as long as the system allows (4095 bytes) are
+// followed in full: one to wint.out, none made yet, is refused as the input
+// and as the output; one to a file named wint.out in a folder whose full
+// name is as long as it can be (4094 bytes, the most realpath gives) is
+// another file, and takes the weighted PSD.
+TEST(dialogue, links_with_the_longest_targets)
+{
+    if (windows())
+        GTEST_SKIP() << "links are a POSIX matter";
+    const std::size_t longest = 4095;
+    // "./" (and one "/" more) between head and name up to the full length
+    auto padded = [&](std::string head, const std::string &name) {
+        while (head.size() + 2 + name.size() <= longest)
+            head += "./";
+        return head + (head.size() + name.size() < longest ? "/" : "") + name;
+    };
+    tmpdir d, plain;
+    spit(d / "in.psd", spectrum);
+    spit(plain / "in.psd", spectrum);
+    std::string to_wint = padded(d.path + "/", "wint.out");
+    ASSERT_EQ(to_wint.size(), longest);
+    ASSERT_EQ(symlink(to_wint.c_str(), (d / "abs").c_str()), 0);
+    // a folder whose full name is 4094 bytes, reached through the link
+    // "deep": its files only so, their full names being too long to use
+    std::vector<std::string> folders;
+    struct cleanup {
+        std::string d;
+        std::vector<std::string> &folders;
+        ~cleanup()
+        {
+            unlink((d + "/deep/wint.out").c_str());
+            unlink((d + "/deep/x").c_str());
+            for (auto f = folders.rbegin(); f != folders.rend(); ++f)
+                rmdir(f->c_str());
+        }
+    } tidy{d.path, folders};
+    std::string far = d.path;
+    while (far.size() + 201 < longest)
+        folders.push_back(far += "/" + std::string(200, 'f'));
+    folders.push_back(far += "/" + std::string(longest - far.size() - 2, 'g'));
+    for (const std::string &f : folders)
+        ASSERT_EQ(mkdir(f.c_str(), 0755), 0);
+    ASSERT_EQ(far.size(), longest - 1);
+    ASSERT_EQ(symlink(far.c_str(), (d / "deep").c_str()), 0);
+    std::string rel = padded("", "wint.out");
+    ASSERT_EQ(symlink(rel.c_str(), (d / "deep/x").c_str()), 0);
+
+    run_result r = run(d.path, "abs in.psd 2 1 abs deep/x\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(after(r.out), banner + ask_in + own("input", "wint.out") + ask_in + opened("in.psd") + ask_units +
+                                menu + ask_out + own("output", "wint.out") + ask_out);
+    ASSERT_EQ(run(plain.path, "in.psd 2 1 out.psd\n").status, 0);
+    EXPECT_EQ(slurp(d / "deep/wint.out"), slurp(plain / "out.psd"));
+    EXPECT_EQ(slurp(d / "wint.out"), slurp(plain / "wint.out"));
 }
 
 // The answers come on standard input only: arguments get one line on

@@ -262,3 +262,15 @@ TEST(fmt, log10_table)
         EXPECT_EQ(fmt_log10.c[e], (int)std::floor((e - 1023) * std::log10(2.0)));
     }
 }
+
+// The GNU C library prints exact expansions, ties to even, with two exponent
+// digits: the quick route's texts, so the probe must take the route there
+// (printing a point's numbers costs about three times as much without it).
+TEST(fmt, quick_route_taken_on_glibc)
+{
+#if defined(__GLIBC__)
+    EXPECT_TRUE(fmt_quick);
+#else
+    GTEST_SKIP() << "the quick route is known to match the GNU C library";
+#endif
+}

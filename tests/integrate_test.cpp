@@ -28,6 +28,22 @@ TEST(area, segments)
     EXPECT_TRUE(std::isnan(area(10, 1, 10, 1)));     // a repeated line
 }
 
+// A slope of exactly -0.9999 or -1.0001 still takes the logarithmic form,
+// a1 f1 ln(f2/f1); the power form there is off by 1e-4 of the area.
+TEST(area, singular_band_ends)
+{
+    for (double s : {-0.9999, -1.0001}) {
+        SCOPED_TRACE(s);
+        // the amplitude at 10 Hz whose slope from (1, 1) is s to the last bit
+        double a2 = std::pow(10.0, s);
+        int k = 0;
+        while (std::log(a2) / std::log(10.0) != s && k++ < 1000)
+            a2 = std::nextafter(a2, std::log(a2) / std::log(10.0) < s ? 1.0 : 0.0);
+        ASSERT_EQ(std::log(a2) / std::log(10.0), s);
+        EXPECT_EQ(area(1, 1, 10, a2), std::log(10.0));
+    }
+}
+
 static std::string levels(long n, const char *in, const char *g, const char *out)
 {
     return integrating_in + "\n number of input points = " + std::to_string(n) + " \n" +

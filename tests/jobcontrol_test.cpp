@@ -380,5 +380,45 @@ TEST_P(jobcontrol, stop_and_resume_in_the_wait)
     }
 }
 
+// A run stopped by SIGSTOP in its wait, then continued while the shell
+// reads its next command, is in the background: it ends without a key and
+// leaves the terminal in the modes the shell has set meanwhile (here echo
+// turned off by hand; bash's line editing too).
+TEST_P(jobcontrol, continued_in_the_background_leaves_the_shell_alone)
+{
+    tmpdir d;
+    spit(d / "in.psd", spectrum);
+    spit(d / "ans", answers);
+    shell sh(GetParam(), d.path);
+    ASSERT_GT(sh.pid, 0);
+    ASSERT_NE(sh.seen, 0u) << "no prompt:\n" << sh.out;
+    std::size_t mark = sh.seen;
+    sh.type("corvane <ans\n");
+    ASSERT_TRUE(sh.expect("Press any key to exit.")) << sh.since(mark);
+    ASSERT_TRUE(sh.modes(sh.wait)) << sh.since(mark);
+    pid_t job = sh.foreground();
+    ASSERT_GT(job, 0);
+    ASSERT_NE(job, sh.pid);
+    ASSERT_EQ(kill(job, SIGSTOP), 0);
+    ASSERT_TRUE(sh.expect("Stopped")) << sh.since(mark);
+    ASSERT_TRUE(sh.expect(ps1)) << sh.since(mark);
+    sh.type("stty -echo icanon\n");
+    ASSERT_TRUE(sh.expect(ps1)) << sh.since(mark);
+    termios shells;
+    ASSERT_EQ(tcgetattr(sh.s, &shells), 0);
+    ASSERT_FALSE(same_modes(shells, sh.wait));
+    ASSERT_EQ(kill(job, SIGCONT), 0);
+    auto t = std::chrono::steady_clock::now();
+    std::string f[6];
+    while (procstat(job, f) && f[0] != "Z" && ms_since(t) < slow)
+        usleep(2000);
+    EXPECT_TRUE(!procstat(job, f) || f[0] == "Z") << "still waiting in the background";
+    EXPECT_TRUE(sh.modes(shells, 0)) << "the shell's modes changed";
+    // the line feed first: the command typed is not echoed
+    sh.type("echo; wait %1; echo \"st=$?=\"\n");
+    EXPECT_EQ(sh.result(), 0) << sh.since(mark);
+    EXPECT_TRUE(exists(d / "out.psd"));
+}
+
 INSTANTIATE_TEST_SUITE_P(shells, jobcontrol, ::testing::Values("bash", "dash"),
                          [](const auto &i) { return std::string(i.param); });

@@ -184,6 +184,93 @@ TEST(waitkey, ends_on_one_key_and_restores_the_terminal)
     }
 }
 
+// The system call pid is in, by its number in /proc/PID/syscall: -1 once it
+// has ended, -2 while it runs.
+static long in_call(pid_t pid)
+{
+    std::string s = slurp("/proc/" + std::to_string(pid) + "/syscall");
+    return s.empty() ? -1 : s.compare(0, 7, "running") == 0 ? -2 : std::atol(s.c_str());
+}
+
+// The read calls pid has made, from /proc/PID/io.
+static long reads(pid_t pid)
+{
+    std::string s = slurp("/proc/" + std::to_string(pid) + "/io");
+    std::size_t k = s.find("syscr: ");
+    return k == std::string::npos ? -1 : std::atol(s.c_str() + k + 7);
+}
+
+// A key's sequence may come in parts: the rest of it, after the ESC has been
+// read, still belongs to the key and never reaches what reads the terminal
+// next. Each part is typed as soon as the wait has read the one before and
+// looks for more (poll); a try in which that took so long that the wait may
+// have given up already (50 ms of quiet) proves nothing and is made again.
+TEST(waitkey, rest_of_a_key_typed_later_is_swallowed)
+{
+    const long poll_call = 7;   // x86-64
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "system call numbers of x86-64";
+#endif
+    bool judged = false;
+    for (int tries = 0; !judged && tries < 10; tries++) {
+        tmpdir d;
+        spit(d / "in.psd", spectrum);
+        int m = -1;
+        pid_t pid = start_on_pty(d.path, m);
+        ASSERT_GE(pid, 0);
+        int s = open(ptsname(m), O_RDWR | O_NOCTTY);
+        ASSERT_GE(s, 0);
+        termios before, now;
+        ASSERT_EQ(tcgetattr(s, &before), 0);
+        ASSERT_EQ(write(m, answers, std::strlen(answers)), (ssize_t)std::strlen(answers));
+        std::string out;
+        auto t = std::chrono::steady_clock::now();
+        while (tcgetattr(s, &now) == 0 && (now.c_lflag & (ICANON | ECHO)) && ms_since(t) < 10000)
+            usleep(2000);
+        if (!await(m, out, prompt, 10000) || (now.c_lflag & (ICANON | ECHO))) {
+            finish(pid, 0);
+            FAIL() << "no wait; the terminal showed:\n" << out;
+        }
+
+        judged = true;
+        long before_key = reads(pid);
+        const char *parts[] = {"\x1b", "[", "A"};
+        for (int k = 0; k < 3; k++) {
+            if (k > 0) {
+                // the wait has read the parts so far and looks for more, or
+                // has ended; it began to look after the last look that did
+                // not see it so
+                auto ready = [&] {
+                    long r = reads(pid), c = in_call(pid);
+                    return c == -1 || (c == poll_call && r >= before_key + k);
+                };
+                auto last = std::chrono::steady_clock::now();
+                t = last;
+                while (!ready() && ms_since(t) < 10000) {
+                    last = std::chrono::steady_clock::now();
+                    usleep(200);
+                }
+                judged = judged && ms_since(last) < 30;
+            }
+            ASSERT_EQ(write(m, parts[k], 1), 1);
+        }
+        int st = finish(pid, 3000);
+        ASSERT_NE(st, -1) << "still waiting after the key";
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+        ASSERT_EQ(tcgetattr(s, &now), 0);
+        EXPECT_TRUE(same_modes(before, now));
+        ASSERT_EQ(write(m, "\n", 1), 1);
+        std::string left;
+        drain(s, left, 300);
+        if (judged) {
+            EXPECT_EQ(left, "\n");
+        }
+        close(s);
+        close(m);
+    }
+    EXPECT_TRUE(judged) << "the rest of the key never came in time";
+}
+
 // With no job-control shell above it (its process group is orphaned) a
 // stop would never be undone, so Ctrl-Z is passed over: the terminal is
 // given back for that moment, the wait goes on in its own modes, and a key

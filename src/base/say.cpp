@@ -34,5 +34,11 @@ void say_failed(const char *name, int err)
     p += std::snprintf(p, 64, "%s: ", progname);
     p = show(p, reinterpret_cast<const unsigned char *>(name), std::strlen(name));
     std::snprintf(p, 128, ": %s\n", std::strerror(err));
-    std::fputs(m, stderr);
+    say(m);
+}
+
+void say(const char *line)
+{
+    std::fflush(stdout);
+    std::fputs(line, stderr);
 }

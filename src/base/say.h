@@ -18,3 +18,7 @@ char *show(char *p, const unsigned char *s, std::size_t n, bool quoted = false);
 // "progname: NAME: reason": why the system refused a file, from the errno
 // of the failed call.
 void say_failed(const char *name, int err);
+
+// A whole line to standard error, after what standard output holds yet, so
+// that in one log (2>&1) it follows the console text it explains.
+void say(const char *line);

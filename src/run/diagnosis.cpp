@@ -82,7 +82,7 @@ static void out(char *m, char *p)
 {
     *p++ = '\n';
     *p = '\0';
-    std::fputs(m, stderr);
+    say(m);
 }
 
 // A line with no place in the file: "progname: NAME: why".
