@@ -371,6 +371,25 @@ TEST(assess_run, two_operations_csv)
     }
 }
 
+// Each axis against its own limit value, as Germany's 0.8 m/s^2 on z: the
+// axes over it are named, in the CSV too.
+TEST(assess_run, limit_per_axis_csv)
+{
+    tmpdir d;
+    run_result r = assess({"--csv", "--limit", "1.15,1.15,0.8", "--hours", "8", "x=0.9", "y=0.5", "z=0.9"}, d.path);
+    EXPECT_EQ(r.status, 0);
+    ASSERT_GT(1.4 * 0.9, 1.15);   // x over 1.15, y under, z over 0.8
+    ASSERT_LT(1.4 * 0.5, 1.15);
+    std::vector<std::pair<std::string, std::string>> limit;
+    for (auto &row : csv_rows(r.out))
+        if (row.first.compare(0, 9, "day,,limi") == 0 || row.first == "day,z,limit_value")
+            limit.push_back(row);
+    EXPECT_EQ(limit, (std::vector<std::pair<std::string, std::string>>{{"day,z,limit_value", "0.8"},
+                                                                        {"day,,limit", "exceeded"},
+                                                                        {"day,,limit_axis", "x"},
+                                                                        {"day,,limit_axis", "z"}}));
+}
+
 // Lines of the report for the cases that shape it, each line whole.
 TEST(assess_run, report_lines)
 {
