@@ -164,7 +164,7 @@ TEST(plot, tells_the_forms_apart)
                    "or add a weighting (- for none) for the units\n");
 }
 
-// Issue 19: files of different runs drew a wrong picture.
+// Files of different runs once drew a wrong picture with status 0.
 TEST(plot, refuses_files_not_of_one_run)
 {
     if (!have_gnuplot())
