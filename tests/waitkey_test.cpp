@@ -97,6 +97,16 @@ static pid_t start_on_pty(const std::string &dir, int &m)
     return pid;
 }
 
+// Waits up to ms for the key wait's own modes (no ICANON, no ECHO) on the
+// terminal s; now gets the modes last seen.
+static bool raw_within(int s, termios &now, int ms)
+{
+    auto t = std::chrono::steady_clock::now();
+    while (tcgetattr(s, &now) == 0 && (now.c_lflag & (ICANON | ECHO)) && ms_since(t) < ms)
+        usleep(2000);
+    return !(now.c_lflag & (ICANON | ECHO));
+}
+
 static bool same_modes(const termios &a, const termios &b)
 {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag
@@ -212,7 +222,7 @@ TEST(waitkey, rest_of_a_key_typed_later_is_swallowed)
     GTEST_SKIP() << "system call numbers of x86-64";
 #endif
     bool judged = false;
-    for (int tries = 0; !judged && tries < 10; tries++) {
+    for (int tries = 0; !judged && tries < 25; tries++) {
         tmpdir d;
         spit(d / "in.psd", spectrum);
         int m = -1;
@@ -224,10 +234,8 @@ TEST(waitkey, rest_of_a_key_typed_later_is_swallowed)
         ASSERT_EQ(tcgetattr(s, &before), 0);
         ASSERT_EQ(write(m, answers, std::strlen(answers)), (ssize_t)std::strlen(answers));
         std::string out;
-        auto t = std::chrono::steady_clock::now();
-        while (tcgetattr(s, &now) == 0 && (now.c_lflag & (ICANON | ECHO)) && ms_since(t) < 10000)
-            usleep(2000);
-        if (!await(m, out, prompt, 10000) || (now.c_lflag & (ICANON | ECHO))) {
+        bool raw = raw_within(s, now, 10000);
+        if (!await(m, out, prompt, 10000) || !raw) {
             finish(pid, 0);
             FAIL() << "no wait; the terminal showed:\n" << out;
         }
@@ -244,8 +252,7 @@ TEST(waitkey, rest_of_a_key_typed_later_is_swallowed)
                     long r = reads(pid), c = in_call(pid);
                     return c == -1 || (c == poll_call && r >= before_key + k);
                 };
-                auto last = std::chrono::steady_clock::now();
-                t = last;
+                auto last = std::chrono::steady_clock::now(), t = last;
                 while (!ready() && ms_since(t) < 10000) {
                     last = std::chrono::steady_clock::now();
                     usleep(200);
@@ -288,12 +295,7 @@ TEST(waitkey, ctrl_z_without_a_shell_keeps_waiting)
     ASSERT_EQ(tcgetattr(s, &before), 0);
     ASSERT_EQ(write(m, answers, std::strlen(answers)), (ssize_t)std::strlen(answers));
     std::string out;
-    auto waiting = [&] {
-        auto t = std::chrono::steady_clock::now();
-        while (tcgetattr(s, &now) == 0 && (now.c_lflag & (ICANON | ECHO)) && ms_since(t) < 10000)
-            usleep(2000);
-        return !(now.c_lflag & (ICANON | ECHO));
-    };
+    auto waiting = [&] { return raw_within(s, now, 10000); };
     if (!await(m, out, prompt, 10000) || !waiting()) {
         finish(pid, 0);
         FAIL() << "no wait; the terminal showed:\n" << out;
