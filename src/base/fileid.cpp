@@ -49,8 +49,11 @@ file_key key_of(const char *name)
 // 1 when both exist and are one file, 0 when both exist, -1 otherwise.
 static int same_id(const char *a, const char *b)
 {
-    file_key x = key_of(a), y = key_of(b);
-    return known(x) && known(y) ? same_key(x, y) : -1;
+    file_key x = key_of(a);
+    if (!known(x))
+        return -1;
+    file_key y = key_of(b);
+    return known(y) ? same_key(x, y) : -1;
 }
 
 bool empty_file(FILE *f)
@@ -139,8 +142,11 @@ file_key key_of(const char *name)
 // 1 when both exist and are one file, 0 when both exist, -1 otherwise.
 static int same_id(const char *a, const char *b)
 {
-    file_key x = key_of(a), y = key_of(b);
-    return known(x) && known(y) ? same_key(x, y) : -1;
+    file_key x = key_of(a);
+    if (!known(x))
+        return -1;
+    file_key y = key_of(b);
+    return known(y) ? same_key(x, y) : -1;
 }
 
 bool empty_file(FILE *f)
@@ -297,10 +303,11 @@ static const char *folder(const char *name, char (&d)[pathlen + 2])
     return name + n;
 }
 
-bool same_file(const char *a, const char *b)
+// same_file of a name already placed.
+static bool same_placed(const char *pa, const char *b)
 {
-    char pa[pathlen], pb[pathlen];
-    if (!place(a, pa) || !place(b, pb))
+    char pb[pathlen];
+    if (!place(b, pb))
         return false;
     int r = same_id(pa, pb);
     if (r >= 0)
@@ -309,4 +316,21 @@ bool same_file(const char *a, const char *b)
     char da[pathlen + 2], db[pathlen + 2];
     const char *na = folder(pa, da), *nb = folder(pb, db);
     return same_name(na, nb) && same_id(da, db) == 1;
+}
+
+bool same_file(const char *a, const char *b)
+{
+    char pa[pathlen];
+    return place(a, pa) && same_placed(pa, b);
+}
+
+int which_file(const char *a, const char *const names[], int n)
+{
+    char pa[pathlen];
+    if (!place(a, pa))
+        return -1;
+    for (int k = 0; k < n; k++)
+        if (same_placed(pa, names[k]))
+            return k;
+    return -1;
 }

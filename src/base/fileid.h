@@ -38,6 +38,10 @@ bool empty_file(FILE *f);
 // the same folder (so also a file yet to be created).
 bool same_file(const char *a, const char *b);
 
+// The first of n names that a denotes as same_file tells, or -1: a's own
+// place found once for all of them.
+int which_file(const char *a, const char *const names[], int n);
+
 // True when the name denotes a folder, which opens on some systems but
 // reads as nothing.
 bool is_folder(const char *name);

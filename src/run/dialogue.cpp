@@ -83,12 +83,11 @@ static long number()
 // The file of the run's own that a name denotes, under any spelling, or null.
 static const char *own_file(const char *name)
 {
-    if (same_file(name, "wint.out"))
-        return "wint.out";
+    const char *own[1 + nweights] = {"wint.out"};
     for (int k = 0; k < nweights; k++)
-        if (same_file(name, table_names[k]))
-            return table_names[k];
-    return nullptr;
+        own[1 + k] = table_names[k];
+    int k = which_file(name, own, 1 + nweights);
+    return k < 0 ? nullptr : own[k];
 }
 
 // Refuses an input name that denotes a file the run writes itself, whether
