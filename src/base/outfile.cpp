@@ -64,15 +64,15 @@ int open_out(int slot)
         return unopenable;
     file_key k = key_of(f);
     int s = clash(slot, k);
-    if (s == opened && !empty_file(f)) {
+    if (s != opened) {
+        io_close(f);
+        return s;
+    }
+    if (!empty_file(f)) {
         int e = errno;
         io_close(f);
         errno = e;
         return unopenable;
-    }
-    if (s != opened) {
-        io_close(f);
-        return s;
     }
     static bool hooked = std::atexit(drain_all) == 0;
     (void)hooked;
