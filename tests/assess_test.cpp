@@ -36,27 +36,7 @@ static std::string g4(double v)
 // and come back with LF alone.
 static run_result assess(const std::vector<std::string> &args, const std::string &dir)
 {
-    std::vector<std::string> argv{ASSESS_EXE};
-    const char *exe = std::getenv("CORVANE_ASSESS_WIN");
-    if (exe) {
-        const char *wine = std::getenv("WINELOADER");
-        argv = {wine ? wine : "wine", exe};
-    }
-    argv.insert(argv.end(), args.begin(), args.end());
-    run_result r = launch(argv, dir, "");
-    if (exe)
-        for (std::string *s : {&r.out, &r.err}) {
-            std::string t;
-            for (std::size_t k = 0; k < s->size(); k++) {
-                if ((*s)[k] == '\r' && k + 1 < s->size() && (*s)[k + 1] == '\n')
-                    continue;
-                if ((*s)[k] == '\n' && (k == 0 || (*s)[k - 1] != '\r'))
-                    ADD_FAILURE() << "line end without CR LF at byte " << k << " of:\n" << *s;
-                t += (*s)[k];
-            }
-            *s = t;
-        }
-    return r;
+    return run_program(ASSESS_EXE, "CORVANE_ASSESS_WIN", dir, "", args);
 }
 
 static void copy_sample(const tmpdir &d, const std::string &name)

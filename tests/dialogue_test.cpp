@@ -17,6 +17,24 @@ static const std::string spectrum = "10 1\n100 1\n";
 static const std::string not_number = " Not a whole number: answer with one of the numbers offered. \n";
 static const std::string no_answer = "\n No answer: standard input has ended. \n";
 
+// The run "in.psd 2 1 out.psd" on the spectrum in a folder of its own, made
+// once: what runs that name their files otherwise must equal.
+struct plain_run {
+    run_result r;
+    std::string out, wint;   // out.psd and wint.out
+};
+
+static const plain_run &plain()
+{
+    static const plain_run p = [] {
+        tmpdir d;
+        spit(d / "in.psd", spectrum);
+        run_result r = run(d.path, "in.psd 2 1 out.psd\n");
+        return plain_run{r, slurp(d / "out.psd"), slurp(d / "wint.out")};
+    }();
+    return p;
+}
+
 // What is printed once the answers are all in, up to the end of the run.
 static std::string after(const std::string &console)
 {
@@ -267,9 +285,8 @@ TEST(dialogue, names_through_links)
 {
     if (windows())
         GTEST_SKIP() << "links are a POSIX matter";
-    tmpdir d, plain;
+    tmpdir d;
     spit(d / "in.psd", spectrum);
-    spit(plain / "in.psd", spectrum);
     mkdir((d / "sub").c_str(), 0755);
     auto link = [&](const std::string &target, const char *name) {
         ASSERT_EQ(symlink(target.c_str(), (d / name).c_str()), 0) << name;
@@ -290,9 +307,9 @@ TEST(dialogue, names_through_links)
                                 own("output", "wk.out") + ask_out + " Failed to create file: nowhere \n" +
                                 ask_out + " Failed to create file: loop1 \n" + ask_out);
     // The weighted PSD is where it belongs, whole.
-    ASSERT_EQ(run(plain.path, "in.psd 2 1 out.psd\n").status, 0);
-    EXPECT_EQ(slurp(d / "out.psd"), slurp(plain / "out.psd"));
-    EXPECT_EQ(slurp(d / "wint.out"), slurp(plain / "wint.out"));
+    ASSERT_EQ(plain().r.status, 0);
+    EXPECT_EQ(slurp(d / "out.psd"), plain().out);
+    EXPECT_EQ(slurp(d / "wint.out"), plain().wint);
 }
 
 // Each relative link of a chain leads on from its own folder, however the
@@ -302,9 +319,8 @@ TEST(dialogue, chain_through_folders)
 {
     if (windows())
         GTEST_SKIP() << "links are a POSIX matter";
-    tmpdir d, plain;
+    tmpdir d;
     spit(d / "in.psd", spectrum);
-    spit(plain / "in.psd", spectrum);
     for (const char *f : {"a", "ab", "ab/cd"})
         ASSERT_EQ(mkdir((d / f).c_str(), 0755), 0);
     ASSERT_EQ(symlink("../../a/l2", (d / "ab/cd/l1").c_str()), 0);
@@ -312,8 +328,8 @@ TEST(dialogue, chain_through_folders)
     run_result r = run(d.path, "in.psd 2 1 ab/cd/l1\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(after(r.out), dialogue("in.psd"));
-    ASSERT_EQ(run(plain.path, "in.psd 2 1 out.psd\n").status, 0);
-    EXPECT_EQ(slurp(d / "a/wint.out"), slurp(plain / "out.psd"));
+    ASSERT_EQ(plain().r.status, 0);
+    EXPECT_EQ(slurp(d / "a/wint.out"), plain().out);
 }
 
 // What the open reaches decides: a chain of as many links as the system
@@ -365,9 +381,8 @@ TEST(dialogue, links_with_the_longest_targets)
             head += "./";
         return head + (head.size() + name.size() < longest ? "/" : "") + name;
     };
-    tmpdir d, plain;
+    tmpdir d;
     spit(d / "in.psd", spectrum);
-    spit(plain / "in.psd", spectrum);
     std::string to_wint = padded(d.path + "/", "wint.out");
     ASSERT_EQ(to_wint.size(), longest);
     ASSERT_EQ(symlink(to_wint.c_str(), (d / "abs").c_str()), 0);
@@ -400,9 +415,9 @@ TEST(dialogue, links_with_the_longest_targets)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(after(r.out), banner + ask_in + own("input", "wint.out") + ask_in + opened("in.psd") + ask_units +
                                 menu + ask_out + own("output", "wint.out") + ask_out);
-    ASSERT_EQ(run(plain.path, "in.psd 2 1 out.psd\n").status, 0);
-    EXPECT_EQ(slurp(d / "deep/wint.out"), slurp(plain / "out.psd"));
-    EXPECT_EQ(slurp(d / "wint.out"), slurp(plain / "wint.out"));
+    ASSERT_EQ(plain().r.status, 0);
+    EXPECT_EQ(slurp(d / "deep/wint.out"), plain().out);
+    EXPECT_EQ(slurp(d / "wint.out"), plain().wint);
 }
 
 // The answers come on standard input only: arguments get one line on
@@ -414,15 +429,14 @@ TEST(dialogue, arguments_are_answered_on_standard_error)
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"--help"}, std::vector<std::string>{"in.psd", "1", "1", "out.psd"}}) {
         SCOPED_TRACE(args[0]);
-        tmpdir d, plain;
+        tmpdir d;
         spit(d / "in.psd", spectrum);
-        spit(plain / "in.psd", spectrum);
         run_result r = run(d.path, "in.psd 2 1 out.psd\n", args);
-        run_result p = run(plain.path, "in.psd 2 1 out.psd\n");
+        const run_result &p = plain().r;
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, p.out);
         EXPECT_EQ(r.err, line);
-        EXPECT_EQ(slurp(d / "out.psd"), slurp(plain / "out.psd"));
+        EXPECT_EQ(slurp(d / "out.psd"), plain().out);
     }
 }
 
@@ -433,9 +447,8 @@ TEST(dialogue, windows_spellings)
 {
     if (!windows())
         GTEST_SKIP() << "these are other files on POSIX";
-    tmpdir d, plain;
+    tmpdir d;
     spit(d / "in.psd", spectrum);
-    spit(plain / "in.psd", spectrum);
     mkdir((d / "sub").c_str(), 0755);
     run_result r = run(d.path, "WINT.OUT wint.out. Wk.Out.. in.psd 2 1 wint.out. WK.OUT. sub\\..\\wb.out "
                                "wint.out::$DATA Sub\\..\\WD.out.. out.psd\n");
@@ -445,6 +458,6 @@ TEST(dialogue, windows_spellings)
                                 menu + ask_out + own("output", "wint.out") + ask_out +
                                 own("output", "wk.out") + ask_out + own("output", "wb.out") + ask_out +
                                 own("output", "wint.out") + ask_out + own("output", "wd.out") + ask_out);
-    ASSERT_EQ(run(plain.path, "in.psd 2 1 out.psd\n").status, 0);
-    EXPECT_EQ(slurp(d / "out.psd"), slurp(plain / "out.psd"));
+    ASSERT_EQ(plain().r.status, 0);
+    EXPECT_EQ(slurp(d / "out.psd"), plain().out);
 }

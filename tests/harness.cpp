@@ -109,20 +109,27 @@ run_result launch(const std::vector<std::string> &argv, const std::string &dir,
     return r;
 }
 
-run_result run(const std::string &dir, const std::string &answers, const std::vector<std::string> &args)
+run_result run_program(const std::string &exe, const char *win, const std::string &dir,
+                       const std::string &answers, const std::vector<std::string> &args)
 {
-    std::vector<std::string> argv{CORVANE_EXE};
-    if (const char *exe = std::getenv("CORVANE_WIN")) {
+    std::vector<std::string> argv{exe};
+    const char *winexe = std::getenv(win);
+    if (winexe) {
         const char *wine = std::getenv("WINELOADER");
-        argv = {wine ? wine : "wine", exe};
+        argv = {wine ? wine : "wine", winexe};
     }
     argv.insert(argv.end(), args.begin(), args.end());
     run_result r = launch(argv, dir, answers);
-    if (windows()) {
+    if (winexe) {
         r.out = lf(r.out);
         r.err = lf(r.err);
     }
     return r;
+}
+
+run_result run(const std::string &dir, const std::string &answers, const std::vector<std::string> &args)
+{
+    return run_program(CORVANE_EXE, "CORVANE_WIN", dir, answers, args);
 }
 
 bool windows()

@@ -31,6 +31,11 @@ struct tmpdir {
 run_result run(const std::string &dir, const std::string &answers,
                const std::vector<std::string> &args = {});
 
+// run() for another program: exe, or with the variable win set to a .exe,
+// that under Wine, its line ends checked and made LF as run() does.
+run_result run_program(const std::string &exe, const char *win, const std::string &dir,
+                       const std::string &answers, const std::vector<std::string> &args = {});
+
 // Runs the program argv (its path or name first) in dir as run() does, with
 // settings of the form NAME=value added to its environment; what it printed
 // comes back as it is. POSIX only.

@@ -341,7 +341,7 @@ class Runner:
         return sh(env_cmd + ["ctest", "--test-dir", str(b), "-j", str(self.a.jobs), "--stop-on-failure",
                              "--output-on-failure"] + sel, timeout)
 
-    def one(self, m, name):
+    def one(self, name):
         """Builds and tests one mutant on one platform: (result, detail)."""
         st, out = self.build(name, self.a.build_timeout)
         if st != 0:
@@ -376,13 +376,13 @@ class Runner:
         lines[min(at, key=lambda i: abs(i + 1 - m["line"]))] = m["new"]
         try:
             write(path, "".join(lines))
-            result = self.one(m, plat)
+            result = self.one(plat)
             # A survivor may still be seen by the sanitizers, or on Windows.
             others = [("sanitize", self.a.sanitize and plat == "linux"),
                       ("windows", self.a.wine and plat == "linux" and "windows" in m["where"])]
             for other, on in others:
                 if on and result[0] == "survived":
-                    s = self.one(m, other)
+                    s = self.one(other)
                     if s[0] == "killed":
                         result = ("killed", f"{other}: {s[1]}")
         finally:
@@ -489,10 +489,10 @@ def main():
         mutants = [m for m in mutants if m["where"] == ["windows"]]
     # Again: the survivors of a campaign not noted as equivalent, their new
     # results taking the place of the old in its report.
+    notes = load_notes()
     earlier = []
     if a.rerun:
         earlier = json.loads(Path(a.rerun).read_text())
-        notes = load_notes()
         mutants = [r for r in earlier if r["result"] == "survived" and not note_of(r, notes)
                    or a.wine and r["result"] == "not reachable" and r["where"] == ["windows"]]
         if a.windows_only:
@@ -500,7 +500,7 @@ def main():
     work = Path(a.work).resolve()
     if a.report:
         results = json.loads(Path(a.report).read_text())
-        tot, rate = report(results, counts, work / f"{a.name}.md", load_notes())
+        _, rate = report(results, counts, work / f"{a.name}.md", notes)
         print(f"kill rate {rate}; report {work / (a.name + '.md')}")
         return
     if a.list:
@@ -511,7 +511,6 @@ def main():
 
     r = Runner(a)
     r.setup()
-    notes = load_notes()
     results, t0 = list(earlier), time.time()
     out = work / f"{a.name}.md"
     try:

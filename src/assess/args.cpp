@@ -39,6 +39,18 @@ static std::string lower(std::string s)
     return s;
 }
 
+// The parts of s between the separators, empty ones too.
+static std::vector<std::string> split(const std::string &s, char sep)
+{
+    std::vector<std::string> parts(1);
+    for (char c : s)
+        if (c == sep)
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    return parts;
+}
+
 // A whole text that reads as a decimal number; one past the range of
 // doubles reads as a number that is not finite. Without a digit it is no
 // number ("inf", "nan"), and so a file name.
@@ -60,12 +72,7 @@ static bool number(const std::string &s, double &v)
 // "V" or "VX,VY,VZ", each finite and above 0 (or 0 too, with zero).
 static bool values(const std::string &s, double v[naxes], bool zero)
 {
-    std::vector<std::string> parts(1);
-    for (char c : s)
-        if (c == ',')
-            parts.emplace_back();
-        else
-            parts.back() += c;
+    std::vector<std::string> parts = split(s, ',');
     if (parts.size() != 1 && parts.size() != naxes)
         return false;
     for (int a = 0; a < naxes; a++) {
@@ -93,12 +100,7 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops)
     std::size_t eq = a.find('=');
     if (eq == std::string::npos)
         return a + ": not an axis: write AXIS=FILE or AXIS=LEVEL, as z=seat-z.psd";
-    std::vector<std::string> left(1);
-    for (char c : a.substr(0, eq))
-        if (c == ':')
-            left.emplace_back();
-        else
-            left.back() += (char)std::tolower((unsigned char)c);
+    std::vector<std::string> left = split(lower(a.substr(0, eq)), ':');
     std::string src = a.substr(eq + 1);
     std::size_t k = left[0].size() == 1 ? std::string(axis_names).find(left[0][0]) : std::string::npos;
     if (k == std::string::npos)
@@ -116,7 +118,7 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops)
     for (std::size_t m = 1; m < left.size(); m++) {
         const std::string &mod = left[m];
         long w = 0, u = mod == "g" ? 1 : mod == "si" ? 2 : 0;
-        for (long n = 1; n <= 7; n++)
+        for (long n = 1; n <= nweights; n++)
             if (mod == lower(weighting_names[n - 1]))
                 w = n;
         if (!w && !u)

@@ -28,6 +28,14 @@ static void row(std::string &s, const std::string &op, int a, const char *quanti
     s += op + "," + (a < 0 ? "" : std::string(1, axis_names[a])) + "," + quantity + "," + field(value) + "\n";
 }
 
+// One row of the day a named axis, for each axis of bits.
+static void axis_rows(std::string &s, const char *quantity, unsigned bits)
+{
+    for (int a = 0; a < naxes; a++)
+        if (bits >> a & 1)
+            row(s, "day", -1, quantity, std::string(1, axis_names[a]));
+}
+
 static const char *const standings[] = {"below", "reached", "exceeded"};
 
 std::string csv(const day_in &d, const day_out &o)
@@ -64,22 +72,16 @@ std::string csv(const day_in &d, const day_out &o)
         if (o.axes >> a & 1)
             row(s, "day", a, "A8", num(o.a8[a]));
     row(s, "day", -1, "A8", num(o.top));
-    for (int a = 0; a < naxes; a++)
-        if (o.top_axes >> a & 1)
-            row(s, "day", -1, "A8_axis", std::string(1, axis_names[a]));
+    axis_rows(s, "A8_axis", o.top_axes);
     for (int a = 0; a < naxes; a++)
         if (o.axes >> a & 1) {
             row(s, "day", a, "action_value", num(d.action[a]));
             row(s, "day", a, "limit_value", num(d.limit[a]));
         }
     row(s, "day", -1, "action", standings[o.action]);
-    for (int a = 0; a < naxes; a++)
-        if (o.action_axes >> a & 1)
-            row(s, "day", -1, "action_axis", std::string(1, axis_names[a]));
+    axis_rows(s, "action_axis", o.action_axes);
     row(s, "day", -1, "limit", standings[o.limit]);
-    for (int a = 0; a < naxes; a++)
-        if (o.limit_axes >> a & 1)
-            row(s, "day", -1, "limit_axis", std::string(1, axis_names[a]));
+    axis_rows(s, "limit_axis", o.limit_axes);
     if (d.ops.size() == 1) {
         row(s, "day", -1, "hours_to_action", num(o.to_action));
         row(s, "day", -1, "hours_to_limit", num(o.to_limit));

@@ -11,17 +11,26 @@
 
 const char progname[] = "corvane-assess";
 
+// The whole of standard output, checked: 0, or 1 when it could not be written.
+static int emit(const std::string &text, bool say)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 &&
+        !std::ferror(stdout))
+        return 0;
+    if (say)
+        std::fputs("corvane-assess: cannot write standard output\n", stderr);
+    return 1;
+}
+
 int main(int argc, char **argv)
 {
     request r;
     std::string err;
     switch (parse_args(std::vector<std::string>(argv + 1, argv + argc), r, err)) {
     case args_help:
-        std::fputs(usage, stdout);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        return emit(usage, false);
     case args_version:
-        std::fputs("corvane-assess " CORVANE_VERSION "\n", stdout);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        return emit("corvane-assess " CORVANE_VERSION "\n", false);
     case args_bad:
         std::fprintf(stderr, "%s\n", err.c_str());
         return 1;
@@ -42,11 +51,5 @@ int main(int argc, char **argv)
             }
 
     day_out o = assess(r.day);
-    std::string text = r.csv ? csv(r.day, o) : report(r.day, o);
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0 ||
-        std::ferror(stdout)) {
-        std::fputs("corvane-assess: cannot write standard output\n", stderr);
-        return 1;
-    }
-    return 0;
+    return emit(r.csv ? csv(r.day, o) : report(r.day, o), true);
 }

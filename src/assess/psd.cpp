@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/fileid.h"
-#include "base/io.h"
 #include "base/run_state.h"
 #include "base/say.h"
 #include "integration/integrate.h"
@@ -30,15 +28,10 @@ bool psd_file_levels(const char *name, long units, long choice, psd_levels &l)
     std::memcpy(rs.filename[slot_in], name, n + 1);
     rs.units = units;
     rs.choice = choice;
-    if (is_folder(name)) {
-        say_failed(name, EISDIR);
+    if (int e = open_spectrum()) {
+        say_failed(name, e);
         return false;
     }
-    if (!(rs.fp[slot_in] = io_open(name, "rb"))) {
-        say_failed(name, errno);
-        return false;
-    }
-    rs.key[slot_in] = key_of(rs.fp[slot_in]);
     if (!read_spectrum()) {
         explain_stop();
         return false;

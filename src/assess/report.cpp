@@ -1,5 +1,6 @@
 #include "assess/report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -173,10 +174,7 @@ std::string report(const day_in &d, const day_out &o)
             for (const axis_in &x : op.ax)
                 if (x.given && !x.file.empty() && range_of(x.weighting).lo == p.lo) {
                     std::string c = coverage(x);
-                    bool again = false;
-                    for (const std::string &t : seen)
-                        again = again || t == c;
-                    if (!again)
+                    if (std::find(seen.begin(), seen.end(), c) == seen.end())
                         seen.push_back(c);
                 }
         if (!seen.empty())

@@ -3,7 +3,7 @@
 //   POSIX    - device and inode by stat, links followed as the open does;
 //   fallback - <filesystem>; no identity of an open stream.
 // Each branch supplies key_of, empty_file, is_folder, is_plain, and the
-// helpers same_id, place and same_name that same_file, common to all, is
+// helpers same_id, place and same_name that which_file, common to all, is
 // built on.
 #include "base/fileid.h"
 
@@ -233,7 +233,7 @@ static const char seps[] = "/";
 static const std::size_t pathlen = 2 * 4096 + 2;
 
 // Standard C++ tells no identity of an open stream or a file: names alone
-// decide here (same_file).
+// decide here (which_file).
 file_key key_of(FILE *)
 {
     return {0, 0};
@@ -303,7 +303,7 @@ static const char *folder(const char *name, char (&d)[pathlen + 2])
     return name + n;
 }
 
-// same_file of a name already placed.
+// Whether a name already placed and b denote one file.
 static bool same_placed(const char *pa, const char *b)
 {
     char pb[pathlen];
@@ -316,12 +316,6 @@ static bool same_placed(const char *pa, const char *b)
     char da[pathlen + 2], db[pathlen + 2];
     const char *na = folder(pa, da), *nb = folder(pb, db);
     return same_name(na, nb) && same_id(da, db) == 1;
-}
-
-bool same_file(const char *a, const char *b)
-{
-    char pa[pathlen];
-    return place(a, pa) && same_placed(pa, b);
 }
 
 int which_file(const char *a, const char *const names[], int n)

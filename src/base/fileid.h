@@ -31,16 +31,19 @@ file_key key_of(const char *name);
 // (a device, a pipe) is left as it is. False when the cut fails.
 bool empty_file(FILE *f);
 
-// True when the two names denote one file once opened for writing: links
-// followed as the open follows them and names taken as the platform takes
-// them (on Windows without regard to case, trailing dots and blanks, or a
-// stream part); then the same file when both exist, else the same name in
-// the same folder (so also a file yet to be created).
-bool same_file(const char *a, const char *b);
-
-// The first of n names that a denotes as same_file tells, or -1: a's own
-// place found once for all of them.
+// The first of n names that denotes one file with a once opened for
+// writing, or -1: links followed as the open follows them and names taken
+// as the platform takes them (on Windows without regard to case, trailing
+// dots and blanks, or a stream part); then the same file when both exist,
+// else the same name in the same folder (so also a file yet to be created).
+// a's own place is found once for all of them.
 int which_file(const char *a, const char *const names[], int n);
+
+// True when the two names denote one file, as which_file tells.
+inline bool same_file(const char *a, const char *b)
+{
+    return which_file(a, &b, 1) == 0;
+}
 
 // True when the name denotes a folder, which opens on some systems but
 // reads as nothing.

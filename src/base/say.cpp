@@ -28,11 +28,16 @@ char *show(char *p, const unsigned char *s, std::size_t n, bool quoted)
     return p;
 }
 
+char *lead(char *p, const char *name)
+{
+    p += std::snprintf(p, 64, "%s: ", progname);
+    return show(p, reinterpret_cast<const unsigned char *>(name), std::strlen(name));
+}
+
 void say_failed(const char *name, int err)
 {
-    char m[4 * namelen + 256], *p = m;
-    p += std::snprintf(p, 64, "%s: ", progname);
-    p = show(p, reinterpret_cast<const unsigned char *>(name), std::strlen(name));
+    char m[4 * namelen + 256];
+    char *p = lead(m, name);
     std::snprintf(p, 128, ": %s\n", std::strerror(err));
     say(m);
 }

@@ -15,6 +15,10 @@ extern const char progname[];
 // Windows. Takes at most 4 n bytes; returns the end.
 char *show(char *p, const unsigned char *s, std::size_t n, bool quoted = false);
 
+// "progname: NAME" at p, the name shown: how every line starts. Takes at
+// most 4 strlen(name) + 64 bytes; returns the end.
+char *lead(char *p, const char *name);
+
 // "progname: NAME: reason": why the system refused a file, from the errno
 // of the failed call.
 void say_failed(const char *name, int err);

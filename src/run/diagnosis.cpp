@@ -63,18 +63,6 @@ int unsound()
     return 0;
 }
 
-// "progname: NAME" at p: the start of every line here.
-static char *start(char *p)
-{
-    std::size_t n = std::strlen(progname);
-    std::memcpy(p, progname, n);
-    p += n;
-    *p++ = ':';
-    *p++ = ' ';
-    const char *name = rs.filename[slot_in];
-    return show(p, reinterpret_cast<const unsigned char *>(name), std::strlen(name));
-}
-
 // Bytes a line takes at most: the name and the quote shown, the reason.
 constexpr int linemax = 4 * namelen + 4 * cut + 512;
 
@@ -89,7 +77,7 @@ static void out(char *m, char *p)
 static void say_plain(const char *why)
 {
     char m[linemax];
-    char *p = start(m);
+    char *p = lead(m, rs.filename[slot_in]);
     p += std::snprintf(p, 400, ": %s", why);
     out(m, p);
 }
@@ -254,7 +242,7 @@ static bool say_at(const place &pl, const char *why)
     while (n > 0 && blank(text[n - 1]))
         n--;
     char m[linemax];
-    char *p = start(m);
+    char *p = lead(m, rs.filename[slot_in]);
     p += std::snprintf(p, 400, ":%ld: %s: \"", pl.line, why);
     p = show(p, text, (std::size_t)n, true);
     *p++ = '"';
@@ -374,12 +362,11 @@ void explain_stop()
         say_failed(rs.filename[rs.bad], rs.err);
         return;
     case fault_clash: {
-        char w[2 * namelen + 64];
-        std::snprintf(w, sizeof w, "%s: the same file as %s", rs.filename[rs.bad],
-                      rs.err == slot_in ? "the input file" : rs.filename[rs.err]);
-        char m[linemax], *p = m;
-        p += std::snprintf(p, 64, "%s: ", progname);
-        p = show(p, reinterpret_cast<const unsigned char *>(w), std::strlen(w));
+        char m[2 * 4 * namelen + 64];   // two names shown
+        char *p = lead(m, rs.filename[rs.bad]);
+        p += std::snprintf(p, 32, ": the same file as ");
+        const char *other = rs.err == slot_in ? "the input file" : rs.filename[rs.err];
+        p = show(p, reinterpret_cast<const unsigned char *>(other), std::strlen(other));
         out(m, p);
         return;
     }

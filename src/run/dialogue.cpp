@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "base/fileid.h"
-#include "base/io.h"
 #include "base/outfile.h"
 #include "base/run_state.h"
 #include "base/say.h"
 #include "base/stop.h"
+#include "spectrum/reader.h"
 #include "weighting/tables.h"
 
 // Reads one whitespace-delimited answer into t, keeping at most
@@ -130,18 +130,11 @@ static bool usable_output()
 static bool open_input()
 {
     const char *in = rs.filename[slot_in];
-    if (is_folder(in)) {
-        std::printf(" Failed to open file: %s \n", in);
-        say_failed(in, EISDIR);
-        return false;
-    }
-    if (!(rs.fp[slot_in] = io_open(in, "rb"))) {
-        int e = errno;
+    if (int e = open_spectrum()) {
         std::printf(" Failed to open file: %s \n", in);
         say_failed(in, e);
         return false;
     }
-    rs.key[slot_in] = key_of(rs.fp[slot_in]);
     std::printf("\n\n File: %s opened. \n", in);
     return true;
 }

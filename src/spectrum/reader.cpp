@@ -1,11 +1,25 @@
 #include "spectrum/reader.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
+#include "base/fileid.h"
+#include "base/io.h"
 #include "base/run_state.h"
 #include "base/stop.h"
 #include "spectrum/scan.h"
+
+int open_spectrum()
+{
+    const char *name = rs.filename[slot_in];
+    if (is_folder(name))
+        return EISDIR;
+    if (!(rs.fp[slot_in] = io_open(name, "rb")))
+        return errno;
+    rs.key[slot_in] = key_of(rs.fp[slot_in]);
+    return 0;
+}
 
 bool read_spectrum()
 {

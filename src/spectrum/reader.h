@@ -1,5 +1,10 @@
 #pragma once
 
+// Opens filename[slot_in] to read into fp[slot_in], keeping which file it
+// is; 0, or the errno why not (EISDIR for a folder, which opens on some
+// systems but reads as nothing).
+int open_spectrum();
+
 // Reads the pairs of fp[slot_in] into freq and amp, converts G^2/Hz to
 // (m/s^2)^2/Hz, sets npts, left and stuck and closes the input stream.
 // False when a read failed (fault_file, its errno in err): what was read
