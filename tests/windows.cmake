@@ -33,6 +33,8 @@ else()
   set(bits 64)
 endif()
 wine_prefix(${bits})
-add_test(NAME unit COMMAND ${wine${bits}_loader} $<TARGET_FILE:corvane_tests> --gtest_filter=-levels.*)
-set_tests_properties(unit PROPERTIES FIXTURES_REQUIRED wine${bits} ENVIRONMENT "${wine${bits}_env}"
-                     LABELS wine TIMEOUT 900)
+if(wine${bits}_runs)
+  add_test(NAME unit COMMAND ${wine${bits}_loader} $<TARGET_FILE:corvane_tests> --gtest_filter=-levels.*)
+  set_tests_properties(unit PROPERTIES FIXTURES_REQUIRED wine${bits} ENVIRONMENT "${wine${bits}_env}"
+                       LABELS wine TIMEOUT 900)
+endif()

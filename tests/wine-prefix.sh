@@ -2,6 +2,7 @@
 # Makes, wakes or closes the Wine prefix that Windows programs run in; every
 # Wine start of the tests and of CI goes through here:
 #   wine-prefix.sh start|up|stop PREFIX BITS
+#   wine-prefix.sh check BITS
 # start makes PREFIX afresh for 32-bit (BITS 32) or 64-bit (BITS 64)
 # Windows, leaves one wine server running on it, so that each program run
 # need not start Wine anew, and starts the first program in it. up does the
@@ -22,12 +23,23 @@
 # succeeds and to standard error when none does. Each step may take
 # WINE_START_SECONDS (120) before it counts as failed; attempts are
 # WINE_START_PAUSE seconds apart (2).
+#
+# Some machines' kernels run no 32-bit programs at all: there Wine's 32-bit
+# loader cannot even be started, and no attempt could change that. check
+# ends in status 0 where programs of BITS can run and in status 77, with the
+# reason on standard error, where they cannot; start and up end so at once
+# instead of trying. Whether 32-bit programs run shows on the system's
+# 32-bit program loader, WINE_PROBE32 (/lib/ld-linux.so.2), which Wine's
+# 32-bit loader needs too.
 set -u
 usage()
 {
-    echo "usage: wine-prefix.sh start|up|stop PREFIX 32|64" >&2
+    echo "usage: wine-prefix.sh start|up|stop PREFIX 32|64 or wine-prefix.sh check 32|64" >&2
     exit 2
 }
+if [ $# -eq 2 ] && [ "$1" = check ]; then
+    set -- check - "$2"
+fi
 [ $# -eq 3 ] || usage
 cmd=$1 prefix=$2 bits=$3
 case $bits in
@@ -119,12 +131,29 @@ attempt_up()
     first
 }
 
+# Status 77 and the reason where programs of $bits bits cannot run here.
+check_runs()
+{
+    probe=${WINE_PROBE32:-/lib/ld-linux.so.2}
+    [ "$bits" = 32 ] && [ -x "$probe" ] || return 0
+    why=$(bash -c '"$1" --version' bash "$probe" 2>&1 >/dev/null)
+    [ $? -eq 126 ] || return 0
+    echo "wine-prefix.sh: this machine runs no 32-bit programs (${probe}${why##*"$probe"}), so no 32-bit Windows program runs under Wine here" >&2
+    exit 77
+}
+
 case $cmd in
+check)
+    check_runs
+    exit 0
+    ;;
 start)
+    check_runs
     rm -f "$log"
     ;;
 up)
     [ -d "$prefix" ] || { echo "wine-prefix.sh: no Wine prefix $prefix" >&2; exit 1; }
+    check_runs
     ;;
 stop)
     kill_server

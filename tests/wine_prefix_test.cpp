@@ -112,7 +112,8 @@ TEST(wine_prefix, retries_what_wine_fails_and_logs_it)
                                 {"WINELOADER=" + t / "fake/loader", "WINESERVER=" + t / "fake/server",
                                  std::string("FAKE_BOOT=") + r.boot, std::string("FAKE_CMD=") + r.first,
                                  std::string("FAKE_SERVER=") + r.server,
-                                 std::string("WINE_START_SECONDS=") + r.seconds, "WINE_START_PAUSE=0"});
+                                 std::string("WINE_START_SECONDS=") + r.seconds, "WINE_START_PAUSE=0",
+                                 "WINE_PROBE32=/bin/true"});
         EXPECT_EQ(res.status, r.status);
         EXPECT_EQ(plain(res.out, prefix), (r.status == 0 ? r.log : "") + r.out);
         EXPECT_EQ(plain(res.err, prefix), (r.status == 0 ? "" : r.log) + r.err);
@@ -132,4 +133,40 @@ TEST(wine_prefix, up_wants_a_prefix_made_before)
     EXPECT_EQ(res.status, 1);
     EXPECT_EQ(res.out, "");
     EXPECT_EQ(res.err, "wine-prefix.sh: no Wine prefix " + prefix + "\n");
+}
+
+// A kernel that runs no 32-bit programs refuses the probe with an exec format
+// error: said at once, status 77, and Wine never started; 64 bits go on.
+TEST(wine_prefix, a_machine_that_runs_no_32_bit_programs)
+{
+    tmpdir t;
+    std::filesystem::create_directory(t / "fake");
+    spit(t / "fake/loader", fake_loader);
+    spit(t / "fake/server", fake_server);
+    spit(t / "fake/i386", std::string("\x7f" "ELF\x01\x01\x01\0\0\0", 10));
+    for (const char *f : {"fake/loader", "fake/server", "fake/i386"})
+        std::filesystem::permissions(t / f, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    std::string prefix = t / "prefix";
+    const std::vector<std::string> env = {"WINELOADER=" + t / "fake/loader", "WINESERVER=" + t / "fake/server",
+                                          "WINE_PROBE32=" + t / "fake/i386", "WINE_START_PAUSE=0"};
+    const std::string why = "wine-prefix.sh: this machine runs no 32-bit programs (" + t / "fake/i386" +
+                            ": cannot execute binary file: Exec format error), so no 32-bit Windows program "
+                            "runs under Wine here\n";
+    struct { std::vector<std::string> args; int status; std::string err; } rows[] = {
+        {{"check", "32"}, 77, why},
+        {{"start", prefix, "32"}, 77, why},
+        {{"check", "64"}, 0, ""},
+    };
+    for (auto &r : rows) {
+        SCOPED_TRACE(r.args[0] + " " + r.args.back());
+        std::vector<std::string> cmd = {"sh", TESTS_DIR "/wine-prefix.sh"};
+        cmd.insert(cmd.end(), r.args.begin(), r.args.end());
+        run_result res = launch(cmd, t.path, "", env);
+        EXPECT_EQ(res.status, r.status);
+        EXPECT_EQ(res.out, "");
+        EXPECT_EQ(res.err, r.err);
+    }
+    EXPECT_FALSE(exists(t / "fake/calls"));
+    EXPECT_FALSE(exists(prefix));
+    EXPECT_FALSE(exists(prefix + ".log"));
 }

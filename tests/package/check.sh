@@ -12,7 +12,8 @@
 #                  the texts in CR LF, the runs under Wine in a fresh prefix
 #                  in BUILD (made by tests/wine-prefix.sh, which tries again
 #                  when Wine fails to start), allowing only CR LF and
-#                  three-digit exponents.
+#                  three-digit exponents; on a machine that runs no 32-bit
+#                  programs, the 32-bit zip without its runs, said so.
 set -euo pipefail
 
 [ $# -eq 2 ] || { echo "usage: $0 BUILD CORVANE" >&2; exit 2; }
@@ -303,8 +304,14 @@ check_zip()
     loader=$(command -v "$loader") || fail "no Wine loader $loader"
     export WINELOADER=$loader WINEDEBUG=-all WINEPREFIX=$build/wine-package
     wineprefix=$WINEPREFIX
-    "$src/tests/wine-prefix.sh" start "$WINEPREFIX" $bits ||
-        fail "Wine did not start in a fresh prefix for $sys"
+    local st=0
+    "$src/tests/wine-prefix.sh" start "$WINEPREFIX" $bits || st=$?
+    if [ $st -eq 77 ]; then
+        # Its reason on standard error: a machine that runs no 32-bit programs.
+        left_out=" (its programs not run: this machine runs no $bits-bit programs)"
+        return 0
+    fi
+    [ $st -eq 0 ] || fail "Wine did not start in a fresh prefix for $sys"
 
     local r w
     for r in "${runs[@]}"; do
@@ -315,9 +322,10 @@ check_zip()
     compare_assess "$dir/examples" "$loader" "$dir/corvane-assess.exe"
 }
 
+left_out=
 case $generator in
 DEB) check_deb ;;
 ZIP) check_zip ;;
 *) fail "no package of kind '$generator'" ;;
 esac
-echo "package check: $generator package of corvane $version passed"
+echo "package check: $generator package of corvane $version passed$left_out"
