@@ -97,6 +97,36 @@ static pid_t start_on_pty(const std::string &dir, int &m)
     return pid;
 }
 
+// corvane started on a new pseudo-terminal in a folder of its own holding
+// the sample spectrum: m the master side, s the terminal itself, held open
+// here so that it and its modes outlive the run, before its modes at the
+// start. Both are closed at the end.
+struct pty_run {
+    tmpdir d;
+    int m = -1, s = -1;
+    pid_t pid = -1;
+    termios before{};
+    ~pty_run()
+    {
+        if (s >= 0)
+            close(s);
+        if (m >= 0)
+            close(m);
+    }
+};
+
+// Starts r and types typed at its terminal.
+static void start_typed(pty_run &r, const std::string &typed)
+{
+    spit(r.d / "in.psd", spectrum);
+    r.pid = start_on_pty(r.d.path, r.m);
+    ASSERT_GE(r.pid, 0);
+    r.s = open(ptsname(r.m), O_RDWR | O_NOCTTY);
+    ASSERT_GE(r.s, 0);
+    ASSERT_EQ(tcgetattr(r.s, &r.before), 0);
+    ASSERT_EQ(write(r.m, typed.data(), typed.size()), (ssize_t)typed.size());
+}
+
 // Waits up to ms for the key wait's own modes (no ICANON, no ECHO) on the
 // terminal s; now gets the modes last seen.
 static bool raw_within(int s, termios &now, int ms)
@@ -135,21 +165,13 @@ TEST(waitkey, ends_on_one_key_and_restores_the_terminal)
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.name);
-        tmpdir d;
-        spit(d / "in.psd", spectrum);
-
-        int m = -1;
-        pid_t pid = start_on_pty(d.path, m);
-        ASSERT_GE(pid, 0);
-        // Held open here so the terminal and its modes outlive the run.
-        int s = open(ptsname(m), O_RDWR | O_NOCTTY);
-        ASSERT_GE(s, 0);
-        termios before, after;
-        ASSERT_EQ(tcgetattr(s, &before), 0);
+        pty_run pr;
+        ASSERT_NO_FATAL_FAILURE(start_typed(pr, std::string(answers) + r.ahead));
+        const int m = pr.m, s = pr.s;
+        const pid_t pid = pr.pid;
+        const termios &before = pr.before;
+        termios after;
         ASSERT_TRUE((before.c_lflag & ICANON) && (before.c_lflag & ECHO));
-
-        std::string typed = std::string(answers) + r.ahead;
-        ASSERT_EQ(write(m, typed.data(), typed.size()), (ssize_t)typed.size());
         std::string out;
         if (!await(m, out, prompt, 10000)) {
             finish(pid, 0);
@@ -188,9 +210,6 @@ TEST(waitkey, ends_on_one_key_and_restores_the_terminal)
         std::string left;
         drain(s, left, 300);
         EXPECT_EQ(left, "\n");
-
-        close(s);
-        close(m);
     }
 }
 
@@ -223,16 +242,11 @@ TEST(waitkey, rest_of_a_key_typed_later_is_swallowed)
 #endif
     bool judged = false;
     for (int tries = 0; !judged && tries < 25; tries++) {
-        tmpdir d;
-        spit(d / "in.psd", spectrum);
-        int m = -1;
-        pid_t pid = start_on_pty(d.path, m);
-        ASSERT_GE(pid, 0);
-        int s = open(ptsname(m), O_RDWR | O_NOCTTY);
-        ASSERT_GE(s, 0);
-        termios before, now;
-        ASSERT_EQ(tcgetattr(s, &before), 0);
-        ASSERT_EQ(write(m, answers, std::strlen(answers)), (ssize_t)std::strlen(answers));
+        pty_run pr;
+        ASSERT_NO_FATAL_FAILURE(start_typed(pr, answers));
+        const int m = pr.m, s = pr.s;
+        const pid_t pid = pr.pid;
+        termios now;
         std::string out;
         bool raw = raw_within(s, now, 10000);
         if (!await(m, out, prompt, 10000) || !raw) {
@@ -265,15 +279,13 @@ TEST(waitkey, rest_of_a_key_typed_later_is_swallowed)
         ASSERT_NE(st, -1) << "still waiting after the key";
         EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
         ASSERT_EQ(tcgetattr(s, &now), 0);
-        EXPECT_TRUE(same_modes(before, now));
+        EXPECT_TRUE(same_modes(pr.before, now));
         ASSERT_EQ(write(m, "\n", 1), 1);
         std::string left;
         drain(s, left, 300);
         if (judged) {
             EXPECT_EQ(left, "\n");
         }
-        close(s);
-        close(m);
     }
     EXPECT_TRUE(judged) << "the rest of the key never came in time";
 }
@@ -284,16 +296,11 @@ TEST(waitkey, rest_of_a_key_typed_later_is_swallowed)
 // still ends it.
 TEST(waitkey, ctrl_z_without_a_shell_keeps_waiting)
 {
-    tmpdir d;
-    spit(d / "in.psd", spectrum);
-    int m = -1;
-    pid_t pid = start_on_pty(d.path, m);
-    ASSERT_GE(pid, 0);
-    int s = open(ptsname(m), O_RDWR | O_NOCTTY);
-    ASSERT_GE(s, 0);
-    termios before, now;
-    ASSERT_EQ(tcgetattr(s, &before), 0);
-    ASSERT_EQ(write(m, answers, std::strlen(answers)), (ssize_t)std::strlen(answers));
+    pty_run pr;
+    ASSERT_NO_FATAL_FAILURE(start_typed(pr, answers));
+    const int m = pr.m, s = pr.s;
+    const pid_t pid = pr.pid;
+    termios now;
     std::string out;
     auto waiting = [&] { return raw_within(s, now, 10000); };
     if (!await(m, out, prompt, 10000) || !waiting()) {
@@ -312,9 +319,7 @@ TEST(waitkey, ctrl_z_without_a_shell_keeps_waiting)
     ASSERT_NE(st, -1) << "still waiting after the key";
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
     ASSERT_EQ(tcgetattr(s, &now), 0);
-    EXPECT_TRUE(same_modes(before, now));
-    close(s);
-    close(m);
+    EXPECT_TRUE(same_modes(pr.before, now));
 }
 
 // A terminal opened on a descriptor past what the wait can watch (a parent
@@ -383,6 +388,12 @@ TEST(platform, is_console)
     std::fclose(pipe_end);
     close(p[0]);
     close(m);
+}
+
+// Whether a and b denote one file, as which_file tells.
+static bool same_file(const char *a, const char *b)
+{
+    return which_file(a, &b, 1) == 0;
 }
 
 TEST(platform, same_file)

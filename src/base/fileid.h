@@ -39,12 +39,6 @@ bool empty_file(FILE *f);
 // a's own place is found once for all of them.
 int which_file(const char *a, const char *const names[], int n);
 
-// True when the two names denote one file, as which_file tells.
-inline bool same_file(const char *a, const char *b)
-{
-    return which_file(a, &b, 1) == 0;
-}
-
 // True when the name denotes a folder, which opens on some systems but
 // reads as nothing.
 bool is_folder(const char *name);

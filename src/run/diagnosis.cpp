@@ -362,7 +362,7 @@ void explain_stop()
         say_failed(rs.filename[rs.bad], rs.err);
         return;
     case fault_clash: {
-        char m[2 * 4 * namelen + 64];   // two names shown
+        char m[2 * 4 * namelen + 128];   // two names shown, and the words between
         char *p = lead(m, rs.filename[rs.bad]);
         p += std::snprintf(p, 32, ": the same file as ");
         const char *other = rs.err == slot_in ? "the input file" : rs.filename[rs.err];

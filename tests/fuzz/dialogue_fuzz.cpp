@@ -26,17 +26,6 @@ static const struct {
     unsigned long n;
 } files[] = {{"in.psd", good, sizeof good - 1}, {"bad.psd", bad, sizeof bad - 1}};
 
-static const std::uint8_t *answers;
-static std::size_t nanswers, at;
-
-static ssize_t give(void *, char *p, std::size_t n)
-{
-    std::size_t k = nanswers - at < n ? nanswers - at : n;
-    std::memcpy(p, answers + at, k);
-    at += k;
-    return ssize_t(k);
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t n)
 {
     // A name with a folder part could reach files outside the scratch folder.
@@ -49,12 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t n)
         return true;
     }();
     (void)made;
-    answers = data;
-    nanswers = n;
-    at = 0;
     // glibc's standard input is a variable, like its output (scratch.cpp).
     FILE *keep = stdin;
-    stdin = fopencookie(nullptr, "r", {give, nullptr, nullptr, nullptr});
+    stdin = memory_file(data, n);
     if (!stdin)
         std::abort();
     bool completed = false;

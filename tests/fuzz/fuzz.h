@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 
 // Thrown by the error stop in place of exit(1), so one input's stop does not
 // end the fuzzing.
@@ -43,9 +44,10 @@ void explain(bool completed);
 // the fuzzer keeps the input.
 [[noreturn]] void broken(const char *what);
 
-// io.cpp: the pipes the outputs' streams stand on, made once; the start of
-// an input (every stream closed, no name taken); and the bytes the file
-// name reads as, from memory.
+// io.cpp: a stream that reads the n bytes at data; the pipes the outputs'
+// streams stand on, made once; the start of an input (every stream closed,
+// no name taken); and the bytes the file name reads as, from memory.
+FILE *memory_file(const void *data, std::size_t n);
 void pool_make();
 void pool_reset();
 void serve(const char *name, const void *data, std::size_t n);

@@ -38,18 +38,19 @@ pooled pool[npool];
 
 // The input from memory: its name, its bytes.
 const char *served;
-const unsigned char *mem;
+const void *mem;
 std::size_t memlen;
 
 struct reading {
-    std::size_t at;
+    const unsigned char *data;
+    std::size_t n, at;
 };
 
 ssize_t mem_read(void *c, char *p, std::size_t n)
 {
     auto *r = static_cast<reading *>(c);
-    std::size_t k = memlen - r->at < n ? memlen - r->at : n;
-    std::memcpy(p, mem + r->at, k);
+    std::size_t k = r->n - r->at < n ? r->n - r->at : n;
+    std::memcpy(p, r->data + r->at, k);
     r->at += k;
     return ssize_t(k);
 }
@@ -69,6 +70,12 @@ pooled *of(FILE *f)
 }
 
 } // namespace
+
+FILE *memory_file(const void *data, std::size_t n)
+{
+    return fopencookie(new reading{static_cast<const unsigned char *>(data), n, 0}, "r",
+                       {mem_read, nullptr, nullptr, mem_close});
+}
 
 void pool_make()
 {
@@ -92,7 +99,7 @@ void pool_reset()
 void serve(const char *name, const void *data, std::size_t n)
 {
     served = name;
-    mem = static_cast<const unsigned char *>(data);
+    mem = data;
     memlen = n;
 }
 
@@ -100,7 +107,7 @@ FILE *io_open(const char *name, const char *mode)
 {
     if (mode[0] == 'r') {
         if (served && std::strcmp(name, served) == 0)
-            return fopencookie(new reading{0}, mode, {mem_read, nullptr, nullptr, mem_close});
+            return memory_file(mem, memlen);
         return std::fopen(name, mode);
     }
     struct stat st;
