@@ -140,8 +140,10 @@ bool pipeline::lead(table_reader &t, std::vector<double> &rows, std::vector<long
         std::size_t have = lines.size();
         if (have >= lead_max)
             return true;
+        // Past lead_seconds by more than a time step may stray.
         if (have > 0) {
-            double span = time_ >= 0 ? rows[(have - 1) * k + time_] - rows[time_] : double(have) / r_.rate;
+            double span = time_ >= 0 ? (rows[(have - 1) * k + time_] - rows[time_]) / (1 + step_tolerance)
+                                     : double(have - 1) / r_.rate;
             if (span >= lead_seconds)
                 return true;
         }
@@ -190,13 +192,14 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
                                 g6(2 * range_top(x.weighting)) + " Hz or more");
 
     designs_.resize(nweights);
+    std::size_t m = std::min<std::size_t>(n, std::size_t(std::lround(lead_seconds * o_.fs)));
     for (std::size_t a = 0; a < o_.axes.size(); a++) {
         axis_out &x = o_.axes[a];
         if (!r_.keep_offset) {
             double sum = 0;
-            for (std::size_t i = 0; i < n; i++)
+            for (std::size_t i = 0; i < m; i++)
                 sum += rows[i * k + place_[a]];
-            x.offset = sum / double(n) * r_.gravity;
+            x.offset = sum / double(m) * r_.gravity;
         }
         std::unique_ptr<filter_design> &d = designs_[x.weighting];
         if (!d)

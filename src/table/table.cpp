@@ -86,7 +86,7 @@ bool blank(char c)
 // at its end has no empty cell there.
 bool cell(const char *&p, const char *e, char sep, const char *&cb, const char *&ce)
 {
-    while (p < e && (blank(*p) && *p != sep))
+    while (p < e && blank(*p) && (sep == ' ' || *p != sep))
         p++;
     if (p == e)
         return false;
