@@ -278,10 +278,10 @@ TEST(record_run, shocks_flagged)
     std::snprintf(row, sizeof row, "\n  MTVV / a_w %20.4g   %10.4g   %10.4g *\n", fig(m, "x,mtvv_ratio"),
                   fig(m, "y,mtvv_ratio"), fig(m, "z,mtvv_ratio"));
     EXPECT_NE(r.out.find(row), std::string::npos) << row << r.out;
-    for (const char *line : {"\n  * above 1.5 (MTVV / a_w) or 1.75 (VDV / (a_w T^1/4)) on z: ISO 2631-1\n"
-                             "  (6.3.3) asks for the MTVV or the VDV beside a_w there.\n",
+    for (const char *line : {"\n  * above 1.5 (MTVV / a_w) or 1.75 (VDV / (a_w T^1/4)): on z\n"
+                             "    ISO 2631-1 (6.3.3) asks for the MTVV or the VDV beside a_w.\n",
                              "\n  Crest factor above 9 on z: the basic r.m.s. method alone is not\n"
-                             "  enough there (6.2.2).\n",
+                             "    enough (6.2.2).\n",
                              "\n  eVDV is not to be used above a crest factor of about 6 (z).\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
 }

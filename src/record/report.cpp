@@ -96,7 +96,7 @@ bool flagged(const record_figures &f)
 std::string report(const request &r, const record_out &o)
 {
     std::string s = "Whole-body vibration: the figures of an acceleration record\n\n";
-    add(s, "Record %s\n", r.input.c_str());
+    add(s, "Record: %s\n", r.input.c_str());
     add(s, "  %lld header line%s skipped; columns split by %s\n", o.header, o.header == 1 ? "" : "s",
         separator_text(o));
     add(s, "  %lld samples at %s Hz (%s): %s s\n", o.samples, g4(o.fs).c_str(),
@@ -112,9 +112,11 @@ std::string report(const request &r, const record_out &o)
     add(s, "\n%-22s", "  weighting");
     for (const axis_out &x : o.axes)
         add(s, " %10s  ", weighting_names[x.weighting]);
-    add(s, "\n%-22s", r.keep_offset ? "  offset kept, m/s^2" : "  offset off, m/s^2");
-    for (const axis_out &x : o.axes)
-        add(s, " %10s  ", g4(x.offset).c_str());
+    if (!r.keep_offset) {
+        add(s, "\n%-22s", "  offset, m/s^2");
+        for (const axis_out &x : o.axes)
+            add(s, " %10s  ", g4(x.offset).c_str());
+    }
     s += "\n";
     for (const row_def &d : rows) {
         if (d.field == &record_figures::msdv && !wf)
@@ -160,23 +162,32 @@ std::string report(const request &r, const record_out &o)
     }
     if (!over.empty())
         add(s,
-            "  * above %g (MTVV / a_w) or %g (VDV / (a_w T^1/4)) on %s: ISO 2631-1\n"
-            "  (6.3.3) asks for the MTVV or the VDV beside a_w there.\n",
+            "  * above %g (MTVV / a_w) or %g (VDV / (a_w T^1/4)): on %s\n"
+            "    ISO 2631-1 (6.3.3) asks for the MTVV or the VDV beside a_w.\n",
             mtvv_ratio_limit, vdv_ratio_limit, axes_text(over).c_str());
     if (!crest9.empty())
-        add(s, "  Crest factor above 9 on %s: the basic r.m.s. method alone is not\n  enough there (6.2.2).\n",
+        add(s, "  Crest factor above 9 on %s: the basic r.m.s. method alone is not\n    enough (6.2.2).\n",
             axes_text(crest9).c_str());
     if (!crest6.empty())
         add(s, "  eVDV is not to be used above a crest factor of about 6 (%s).\n", axes_text(crest6).c_str());
     if (r.exponential)
-        add(s, "  MTVV by exponential averaging, time constant %g s, from rest.\n", r.tau);
+        add(s, "  MTVV: exponential running r.m.s., time constant %g s, from rest.\n", r.tau);
     else
-        add(s, "  MTVV by linear averaging over %g s, the record taken as preceded by\n  rest.\n", r.tau);
+        add(s, "  MTVV: linear running r.m.s. over %g s, the record preceded by rest.\n", r.tau);
     if (r.keep_offset)
-        s += "  Each axis weighted as it is, from rest, its offset included.\n";
+        s += "  Offsets kept: each axis weighted as it is, from rest.\n";
     else
-        add(s, "  Each axis's offset, the mean of its first %g s, is taken off before\n  weighting.\n",
-            lead_seconds);
+        add(s, "  Offsets: each axis's mean over its first %g s, taken off before weighting.\n", lead_seconds);
     s += "  Figures to 4 significant digits; times in s from the first sample.\n";
-    return s;
+
+    // The table's columns leave blanks at the ends of lines.
+    std::string t;
+    for (std::size_t at = 0, end; (end = s.find('\n', at)) != std::string::npos; at = end + 1) {
+        std::size_t e = end;
+        while (e > at && s[e - 1] == ' ')
+            e--;
+        t.append(s, at, e - at);
+        t += '\n';
+    }
+    return t;
 }
