@@ -71,8 +71,9 @@ cplx cascade_response(const std::vector<biquad> &stages, double f, double fs) {
   return h;
 }
 
+// The least power of two not below x, for x up to 2^20.
 std::size_t pow2_at_least(double x) {
-  return x >= 0x1p40 ? std::size_t(1) << 40 : std::bit_ceil(std::size_t(std::ceil(std::max(x, 1.0))));
+  return std::bit_ceil(std::size_t(std::clamp(std::ceil(x), 1.0, 0x1p20)));
 }
 
 // Tukey window over n points, the outer quarter of each end a half cosine.
@@ -90,9 +91,6 @@ filter_design design_weighting(int w, double fs) {
   const filter_params &p = weighting_filters[w];
   filter_design d;
   d.fs = fs;
-  for (const analog &a : analog_stages(p))
-    d.stages.push_back(bilinear(biproper(a, 2 * pi * fs / 4), fs));
-
   // The correction C = H / cascade is smooth and short in time but for the
   // Nyquist frequency, where the band-limited response jumps from H to its
   // conjugate. Above fa it is blended to its real value there. fa is set
@@ -110,6 +108,14 @@ filter_design design_weighting(int w, double fs) {
   const double span = std::max(4 / (nyq - fa), 64 / (fa - top));
   const std::size_t ntaps = std::clamp<std::size_t>(pow2_at_least(span * fs), 256, 16384) - 1;
   d.delay = ntaps / 2;
+
+  // The stages go to the cascade but those whose poles die out, by e^-25,
+  // within the untapered half of the FIR (the 100 Hz low pass at rates up
+  // to about 1 kHz): the FIR realises them exactly, and the cascade runs
+  // one stage less a sample.
+  for (const analog &a : analog_stages(p))
+    if (a.a1 / (2 * a.a2) * double(d.delay) / (2 * fs) < 25)
+      d.stages.push_back(bilinear(biproper(a, 2 * pi * fs / 4), fs));
 
   // C on a fine grid, its impulse response by the inverse transform, cut to
   // the taps around the centre and windowed.
