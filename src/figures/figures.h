@@ -25,13 +25,19 @@ struct record_figures {
 constexpr double mtvv_ratio_limit = 1.5;
 constexpr double vdv_ratio_limit = 1.75;
 
-// The running r.m.s. over tau seconds: linear, over a window of tau fs
-// samples (rounded, at least one) with the record taken as preceded by rest,
-// so that before tau the window's missing part counts as zeros; or
-// exponential, with time constant tau, starting from rest. Either is
-// evaluated at every sample, the MTVV its largest value.
-// Ratios and the crest factor are NAN where a_w is 0; every figure is 0 or
-// NAN for an empty record.
+// Sample k stands at the time k / fs, and the integrals are sums of samples
+// times 1/fs. The running r.m.s. over tau seconds is evaluated at every
+// sample, the MTVV its largest value (its time that of the sample that
+// ends the window); either
+// - linear: the mean square of the window of tau fs samples (rounded, at
+//   least one) that ends at the sample, the record taken as preceded by rest,
+//   so that before tau the window's missing part counts as zeros, as for a
+//   meter switched on at the record's start; or
+// - exponential: time constant tau, starting from rest, the exact response
+//   of its first-order filter to a steady mean square.
+// The sums run in blocks added with compensation, so that hours of samples
+// keep their precision. Ratios and the crest factor are NAN where a_w is 0;
+// every other figure of an empty record is 0.
 class figures_acc {
 public:
   figures_acc(double fs, double tau = 1.0, bool exponential = false);
@@ -39,17 +45,22 @@ public:
   record_figures result() const;
 
 private:
+  struct sum {                   // Neumaier's compensated sum
+    double s = 0, c = 0;
+    void add(double v);
+    double value() const { return s + c; }
+  };
+
   double fs_;
   bool exponential_;
-  double decay_;                 // exponential: the factor a sample
+  double decay_ = 0, gain_ = 0;  // exponential: y = decay y + gain x^2 a sample
   std::vector<double> window_;   // linear: the squares in the window
   std::size_t at_ = 0;           // linear: where the next square goes
-  double run_ = 0;               // the running mean square (linear: its sum)
+  double run_ = 0;               // the running mean square; linear: the window's sum
   long long n_ = 0;
-  double sum2_ = 0, c2_ = 0;     // sum of squares, with its compensation
-  double sum4_ = 0, c4_ = 0;     // sum of fourth powers, with its compensation
+  sum sum2_, sum4_;              // of squares and of fourth powers
   double peak_ = 0;
   long long peak_at_ = 0;
-  double mtvv2_ = 0;             // largest running mean square
+  double mtvv2_ = 0;             // the largest running mean square
   long long mtvv_at_ = 0;
 };

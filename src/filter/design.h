@@ -1,8 +1,9 @@
 // The digital realisation of a weighting at one sample rate: built once,
 // read by every axis's filter (filter/filter.h). docs/time-weighting.md says
-// how it comes within 1e-4 or so of the exact response.
+// how it comes so close to the exact response, and how close.
 #pragma once
 
+#include <complex>
 #include <cstddef>
 #include <vector>
 
@@ -13,11 +14,25 @@ struct biquad {
 
 struct filter_design {
   double fs = 0;                 // sample rate, Hz
-  std::vector<biquad> stages;    // a cascade that carries the long, low-frequency dynamics
-  std::vector<double> taps;      // a short FIR that corrects the cascade to the exact response
-  std::size_t delay = 0;         // samples by which the FIR's output lags: its centre tap
+  // A cascade that carries the long, low-frequency dynamics: each
+  // second-order term of H(s), made biproper, by the bilinear transform
+  // pre-warped at its own corner.
+  std::vector<biquad> stages;
+  // A linear-phase FIR that corrects the cascade to the exact response up to
+  // near the Nyquist frequency: an odd number of taps, centred on delay.
+  std::vector<double> taps;
+  std::size_t delay = 0;         // the FIR's centre tap, samples
+  // The FIR as filters run it, by fast convolution: nfft-point transforms
+  // (a power of two), each filtering two blocks of nfft - taps.size() + 1
+  // samples; spectrum is the taps' transform over nfft, scaled by 1/nfft.
+  std::size_t nfft = 0;
+  std::vector<std::complex<double>> spectrum;
 };
 
 // The design that realises weighting w (ORDER W) at sample rate fs (Hz,
 // finite and positive).
 filter_design design_weighting(int w, double fs);
+
+// The design's own frequency response at f Hz: the cascade times the FIR,
+// the FIR's delay taken out.
+std::complex<double> design_response(const filter_design &d, double f);

@@ -2,8 +2,12 @@
 // axes may share.
 #pragma once
 
+#include <complex>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
+
+#include <kissfft.hh>
 
 #include "filter/design.h"
 
@@ -23,9 +27,19 @@ public:
   std::size_t delay() const;
 
 private:
+  std::size_t take(const double *in, std::size_t n);
+  std::size_t emit(std::uint64_t upto, double *out);
+  void convolve();
+
   const filter_design *d_;
-  std::vector<double> state_;    // two a stage
-  std::vector<double> hist_;     // the FIR's input, twice over for a straight window
-  std::size_t pos_ = 0;          // where the next sample goes in hist_
-  std::size_t seen_ = 0;         // samples in, up to delay()
+  std::size_t block_;                  // FIR outputs a transform gives for each of its two blocks
+  kissfft<double> fwd_, inv_;
+  std::vector<double> state_;          // the cascade's, two a stage
+  std::vector<double> fir_in_;         // the FIR's input: its history, then two blocks
+  std::size_t fill_;                   // samples in fir_in_
+  std::vector<std::complex<double>> work_, spec_;   // the transform's input and output
+  std::vector<double> ready_;          // FIR outputs of the last transform, not all given out yet
+  std::uint64_t in_ = 0;               // samples in
+  std::uint64_t out_ = 0;              // weighted samples out
+  std::uint64_t done_ = 0;             // FIR outputs computed
 };

@@ -20,3 +20,7 @@ const filter_params weighting_filters[nweights] = {
     {   0.4,   100,  inf,   inf, none,   3.75, 0.91, 5.32, 0.91,     1},  // Wj
     {   0.4,   100,   16,    16, 0.55,    2.5, 0.90,  4.0, 0.95, 1.024},  // Wb
 };
+
+const nominal_band nominal_ranges[nweights] = {
+    {0.5, 80}, {0.5, 80}, {0.1, 0.5}, {0.5, 80}, {0.5, 80}, {0.5, 80}, {0.5, 80},
+};

@@ -19,3 +19,10 @@ struct filter_params {
 
 // One row a weighting, Wk, Wd, Wf, Wc, We, Wj, Wb. ORDER W
 extern const filter_params weighting_filters[nweights];
+
+// The nominal frequency range of each weighting, Hz: 0.5 to 80 (health,
+// comfort, perception), Wf 0.1 to 0.5 (motion sickness). ORDER W
+struct nominal_band {
+  double lo, hi;
+};
+extern const nominal_band nominal_ranges[nweights];

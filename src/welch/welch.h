@@ -7,7 +7,7 @@
 
 #include <kissfft.hh>
 
-// Hann window, segments of nseg samples (even) overlapping by half, each less
+// Hann window, segments of nseg samples (even, at least 2) overlapping by half, each less
 // its own mean before the window (so that a constant offset, such as gravity
 // on a vertical axis, leaks into no bin); one-sided, scaled so that the sum
 // of psd * df is the mean square of the record about its segments' means.
