@@ -462,6 +462,7 @@ TEST(record_run, bad_input)
         {{"slow.csv"},
          p + "slow.csv: a rate of 100 Hz carries frequencies up to 50 Hz, short of 80 Hz, the top of Wd's range: "
              "that takes a rate of 160 Hz or more"},
+        {{"--rate", "60000", "--columns", "x", "good.csv"}, p + "good.csv: a rate of 60000 Hz: the highest taken is 50000 Hz"},
         {{"--columns", "time,z:wf", "--rate", "1", "good.csv"},
          p + "--rate and a time column: the time column gives the rate; name it - to give --rate"},
         {{"brief.csv"}, p + "brief.csv: 180 samples, 0.9 s: shorter than the running r.m.s.'s 1 s"},

@@ -12,13 +12,9 @@
 #include "record/safe_file.h"
 #include "record/timebase.h"
 #include "table/table.h"
+#include "weighting/filters.h"
 #include "weighting/tables.h"
 #include "welch/welch.h"
-
-double range_top(int w)
-{
-    return w == 2 ? 0.5 : 80;
-}
 
 namespace {
 
@@ -178,18 +174,21 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
         for (std::size_t i = 1; i < n; i++)
             if (check_step(t[i - 1], t[i], 1) == step_not_rising)
                 return not_rising(lines[i], t[i], t[i - 1]);
-        o_.fs = rate_of(t.data(), n);
+        std::size_t span = 2;
+        while (span < n && t[span] - t[0] <= lead_seconds)
+            span++;
+        o_.fs = rate_of(t.data(), span);
     } else {
         o_.fs = r_.rate;
     }
     if (!(o_.fs <= max_rate))
         return fault(0, "a rate of " + g6(o_.fs) + " Hz: the highest taken is " + g6(max_rate) + " Hz");
     for (const axis_out &x : o_.axes)
-        if (o_.fs / 2 < range_top(x.weighting))
+        if (o_.fs / 2 < nominal_ranges[x.weighting].hi)
             return fault(0, "a rate of " + g6(o_.fs) + " Hz carries frequencies up to " + g6(o_.fs / 2) +
-                                " Hz, short of " + g6(range_top(x.weighting)) + " Hz, the top of " +
+                                " Hz, short of " + g6(nominal_ranges[x.weighting].hi) + " Hz, the top of " +
                                 weighting_names[x.weighting] + "'s range: that takes a rate of " +
-                                g6(2 * range_top(x.weighting)) + " Hz or more");
+                                g6(2 * nominal_ranges[x.weighting].hi) + " Hz or more");
 
     designs_.resize(nweights);
     std::size_t m = std::min<std::size_t>(n, std::size_t(std::lround(lead_seconds * o_.fs)));

@@ -12,13 +12,14 @@
 
 class safe_file;
 
-// The offset of an axis is the mean of the record's first lead_seconds, or
-// of its first lead_max samples when these take less time.
+// The rate a time column gives is its mean step's over the record's first
+// lead_seconds, and the offset of an axis is its mean over them; over the
+// first lead_max samples when these take less time.
 constexpr double lead_seconds = 10;
 constexpr std::size_t lead_max = std::size_t(1) << 16;
 
 // The highest sample rate taken, Hz.
-constexpr double max_rate = 100000;
+constexpr double max_rate = 50000;
 
 struct axis_out {
     int axis = 0;                // ax_x..ax_z
@@ -58,7 +59,3 @@ struct record_fault {
 // record to weighted when it is given. False, with f filled, at the first
 // fault.
 bool weigh_record(std::FILE *in, const request &r, safe_file *weighted, record_out &o, record_fault &f);
-
-// The top of weighting w's nominal frequency range, Hz (80; Wf 0.5), which
-// the Nyquist frequency must reach.
-double range_top(int w);
