@@ -9,9 +9,11 @@
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-set(samples examples/seat-z.psd examples/seat-x.psd examples/seat-y.psd examples/floor-cb.psd)
+set(samples examples/seat-z.psd examples/seat-x.psd examples/seat-y.psd examples/floor-cb.psd
+    examples/seat-record.csv)
 
-install(FILES docs/corvane.1 docs/corvane-plot.1 docs/corvane-assess.1 DESTINATION share/man/man1)
+install(FILES docs/corvane.1 docs/corvane-plot.1 docs/corvane-assess.1 docs/corvane-record.1
+        DESTINATION share/man/man1)
 install(FILES README.md DESTINATION share/doc/corvane)
 install(FILES ${samples} DESTINATION share/doc/corvane/examples)
 # A Debian package states the license in its copyright file instead.
@@ -31,7 +33,11 @@ factors applied, and reports the overall RMS acceleration before and after
 weighting. corvane-plot draws a finished run into a PNG picture with gnuplot.
 corvane-assess assesses a working day from the spectra of up to three axes:
 the daily exposure A(8) against the exposure action and limit values of
-Directive 2002/44/EC, and the vibration total value for comfort.")
+Directive 2002/44/EC, and the vibration total value for comfort.
+corvane-record weights a measured acceleration record in time and gives
+every figure of ISO 2631-1 per axis: a_w, the peak and crest factor, the
+MTVV, the VDV and their ratios, the eVDV and the MSDV, with the record's
+PSD for corvane on request.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_CORVANE_STRIP "${CMAKE_STRIP}")
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package-stage.cmake)
@@ -75,7 +81,8 @@ License: Expat
 corvane (${PROJECT_VERSION}) unstable; urgency=medium
 
   * Release ${PROJECT_VERSION}: the program, its plot helper, the assessment
-    companion corvane-assess, the manual pages and the sample spectra.
+    companion corvane-assess, the record companion corvane-record, the
+    manual pages, the sample spectra and the sample record.
 
  -- ${CPACK_PACKAGE_CONTACT}  Sat, 12 Dec 2026 12:00:00 +0000
 ")
@@ -89,7 +96,7 @@ else()
   # the program, the note on starting it, and the texts with CR LF line ends.
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};corvane;zip;/")
-  install(TARGETS corvane corvane-assess RUNTIME DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
+  install(TARGETS corvane corvane-assess corvane-record RUNTIME DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
   install(FILES docs/start-windows.txt DESTINATION . RENAME START.txt
           COMPONENT zip EXCLUDE_FROM_ALL)
   install(FILES README.md DESTINATION . RENAME README.txt COMPONENT zip EXCLUDE_FROM_ALL)

@@ -578,3 +578,31 @@ TEST(record_run, standard_output_full)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "corvane-record: cannot write standard output\n");
 }
+
+// The README's example: the sample record's start, its report and its CSV
+// as the program gives them.
+TEST(record_readme, sample_record)
+{
+    std::string readme = slurp(std::string(TESTS_DIR) + "/../README.md");
+    auto block = [&](const std::string &start) {
+        std::size_t a = readme.find("```\n" + start);
+        if (a == std::string::npos)
+            return std::string();
+        a += 4;
+        return readme.substr(a, readme.find("```", a) - a);
+    };
+    std::string sample = slurp(std::string(EXAMPLES_DIR) + "/seat-record.csv");
+    std::string head = block("# A sample record");
+    ASSERT_NE(head, "");
+    EXPECT_EQ(sample.compare(0, head.size(), head), 0) << head;
+
+    tmpdir d;
+    spit(d / "seat-record.csv", sample);
+    run_result r = record({"seat-record.csv"}, d.path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, block("Whole-body vibration: the figures"));
+    r = record({"--csv", "--columns", "time,-,-,z", "seat-record.csv"}, d.path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, block("axis,quantity,value"));
+    EXPECT_EQ(listing(d), std::vector<std::string>{"seat-record.csv"});
+}
