@@ -17,6 +17,12 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "filter/response.h"
 #include "harness.h"
 
@@ -64,6 +70,20 @@ std::string make_record(double fs, double seconds, const signal &s, const std::s
         text += '\n';
     }
     return text;
+}
+
+// A file the program wrote, its line ends made LF: under Wine each must be
+// CR LF, a text file's on Windows.
+std::string written(const std::string &file)
+{
+    std::string text = slurp(file), lf;
+    for (std::size_t k = 0; k < text.size(); k++) {
+        if (!windows() || text[k] != '\r')
+            lf += text[k];
+        if (windows() && text[k] == '\n' && (k == 0 || text[k - 1] != '\r'))
+            ADD_FAILURE() << file << ": a line end without CR at byte " << k;
+    }
+    return lf;
 }
 
 std::vector<std::string> listing(const tmpdir &d)
@@ -367,7 +387,7 @@ TEST(record_psd, file_form)
     EXPECT_EQ(fig(m, "x,a_w"), 0);
     EXPECT_EQ(m["x,crest"], "nan");
     for (const char *axis : {"x", "y", "z"}) {
-        std::string text = slurp(d / ("out/p-" + std::string(axis) + ".psd"));
+        std::string text = written(d / ("out/p-" + std::string(axis) + ".psd"));
         std::size_t lines = 0, at = 0;
         for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
             lines++;
@@ -401,7 +421,7 @@ TEST(record_run, weighted_record)
     ASSERT_EQ(r.status, 0) << r.err;
     auto m = figures(r.out);
     EXPECT_EQ(m[",weighted_file"], "w.csv");
-    std::string text = slurp(d / "w.csv");
+    std::string text = written(d / "w.csv");
     ASSERT_EQ(text.compare(0, 9, "time,y,z\n"), 0) << text.substr(0, 40);
     std::size_t at = 9, rows = 0;
     double sum[2] = {}, peak[2] = {};
@@ -547,7 +567,47 @@ TEST(record_run, failure_leaves_files_as_they_were)
     r = record({"--weighted", "w.csv", "--psd", "p", "rec.csv"}, d.path);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(listing(d), (std::vector<std::string>{"p-x.psd", "p-y.psd", "p-z.psd", "rec.csv", "w.csv"}));
-    EXPECT_EQ(slurp(d / "w.csv").compare(0, 11, "time,x,y,z\n"), 0);
+    EXPECT_EQ(written(d / "w.csv").compare(0, 11, "time,x,y,z\n"), 0);
+}
+
+// Stopped by Ctrl-C while the record still comes in (through a pipe here,
+// so that the stop falls mid-run): the weighted record's temporary file is
+// gone, and the file it was to replace is as it was.
+TEST(record_run, stopped_by_ctrl_c)
+{
+    if (std::getenv("CORVANE_RECORD_WIN"))
+        GTEST_SKIP() << "POSIX signals and pipes";
+    tmpdir d;
+    ASSERT_EQ(mkfifo((d / "rec.csv").c_str(), 0600), 0);
+    spit(d / "w.csv", "precious");
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        if (null < 0 || chdir(d.path.c_str()) != 0)
+            _exit(127);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(RECORD_EXE, RECORD_EXE, "--weighted", "w.csv", "rec.csv", (char *)nullptr);
+        _exit(127);
+    }
+    int fd = open((d / "rec.csv").c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    std::string head = "time,x,y,z\n0,0,0,0\n0.001,1,1,1\n";
+    ASSERT_EQ(write(fd, head.data(), head.size()), ssize_t(head.size()));
+    // The temporary file is made before the record is read.
+    for (int i = 0; i < 60000 && listing(d).size() < 3; i++)
+        usleep(1000);
+    std::vector<std::string> during = listing(d);
+    ASSERT_EQ(during.size(), 3u);
+    EXPECT_EQ(during[0].rfind(".w.csv.", 0), 0u) << during[0];
+    kill(pid, SIGINT);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    close(fd);
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGINT) << st;
+    EXPECT_EQ(listing(d), (std::vector<std::string>{"rec.csv", "w.csv"}));
+    EXPECT_EQ(slurp(d / "w.csv"), "precious");
 }
 
 TEST(record_run, help_and_version)
@@ -603,6 +663,20 @@ TEST(record_readme, sample_record)
     EXPECT_EQ(r.out, block("Whole-body vibration: the figures"));
     r = record({"--csv", "--columns", "time,-,-,z", "seat-record.csv"}, d.path);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, block("axis,quantity,value"));
+    std::string csv = block("axis,quantity,value");
+    if (!windows()) {
+        EXPECT_EQ(r.out, csv);
+    } else {
+        // The Windows C runtime's pow and exp differ from glibc's in the last
+        // bit for some arguments, and the CSV's numbers show every bit.
+        auto got = figures(r.out), want = figures(csv);
+        EXPECT_EQ(got.size(), want.size());
+        for (auto &[key, text] : want) {
+            double a = std::strtod(text.c_str(), nullptr), b = fig(got, key);
+            if (got[key] != text) {
+                EXPECT_NEAR(b, a, 8e-16 * std::fabs(a)) << key << " " << got[key] << " " << text;
+            }
+        }
+    }
     EXPECT_EQ(listing(d), std::vector<std::string>{"seat-record.csv"});
 }

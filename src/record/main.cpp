@@ -35,7 +35,7 @@ static void say_at(const std::string &name, long long line, const std::string &w
     std::vector<char> m(4 * (name.size() + text.size()) + why.size() + 128);
     char *p = lead(m.data(), name.c_str());
     if (line > 0)
-        p += std::snprintf(p, 32, ":%lld", line);
+        p += std::snprintf(p, 32, ":%s", std::to_string(line).c_str());
     p += std::snprintf(p, why.size() + 3, ": %s", why.c_str());
     if (line > 0 && !text.empty()) {
         p += std::snprintf(p, 4, ": \"");

@@ -97,9 +97,12 @@ std::string report(const request &r, const record_out &o)
 {
     std::string s = "Whole-body vibration: the figures of an acceleration record\n\n";
     add(s, "Record: %s\n", r.input.c_str());
-    add(s, "  %lld header line%s skipped; columns split by %s\n", o.header, o.header == 1 ? "" : "s",
+    // Whole numbers by to_string: the Windows C runtime's printf knows no
+    // %lld or %zu.
+    add(s, "  %s header line%s skipped; columns split by %s\n", std::to_string(o.header).c_str(),
+        o.header == 1 ? "" : "s",
         separator_text(o));
-    add(s, "  %lld samples at %s Hz (%s): %s s\n", o.samples, g4(o.fs).c_str(),
+    add(s, "  %s samples at %s Hz (%s): %s s\n", std::to_string(o.samples).c_str(), g4(o.fs).c_str(),
         o.timed ? "from the time column" : "as given", g4(double(o.samples) / o.fs).c_str());
     add(s, "  acceleration in %s\n", r.gravity == 1 ? "m/s^2" : "g, taken as 9.81 m/s^2");
 
@@ -144,8 +147,9 @@ std::string report(const request &r, const record_out &o)
         s += "\nFiles written\n";
         for (const axis_out &x : o.axes)
             if (x.nseg)
-                add(s, "  %s: PSD of %c, %zu segments of %zu samples, %s Hz apart\n",
-                    psd_name(r.psd, x.axis).c_str(), axis_names[x.axis], x.segments, x.nseg, g4(x.df).c_str());
+                add(s, "  %s: PSD of %c, %s segments of %s samples, %s Hz apart\n", psd_name(r.psd, x.axis).c_str(),
+                    axis_names[x.axis], std::to_string(x.segments).c_str(), std::to_string(x.nseg).c_str(),
+                    g4(x.df).c_str());
         if (!r.weighted.empty())
             add(s, "  %s: the weighted record\n", r.weighted.c_str());
     }

@@ -3,7 +3,9 @@
 #include "record/safe_file.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "base/io.h"
@@ -44,6 +46,54 @@ static void textmode(int fd)
 }
 #endif
 
+// The temporary files not yet in place, for a stop by Ctrl-C or a signal to
+// remove: a handler may call only what is safe in it, so the names are kept
+// as plain strings the handler reads as they stand. Module state, as the
+// handler has no other way to them.
+namespace {
+
+constexpr int maxtemps = 8;
+char *volatile temps[maxtemps];
+
+extern "C" void stopped(int sig)
+{
+    for (char *volatile &t : temps)
+        if (char *name = t)
+            std::remove(name);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void hold(const std::string &name)
+{
+    static bool hooked = [] {
+        for (int sig : {SIGINT, SIGTERM})
+            std::signal(sig, stopped);
+        return true;
+    }();
+    (void)hooked;
+    for (char *volatile &t : temps)
+        if (!t) {
+            char *copy = static_cast<char *>(std::malloc(name.size() + 1));
+            if (copy)
+                std::memcpy(copy, name.c_str(), name.size() + 1);
+            t = copy;
+            return;
+        }
+}
+
+void release(const std::string &name)
+{
+    for (char *volatile &t : temps)
+        if (t && name == t) {
+            char *old = t;
+            t = nullptr;
+            std::free(old);
+        }
+}
+
+} // namespace
+
 safe_file::~safe_file()
 {
     discard();
@@ -64,13 +114,13 @@ bool safe_file::open(const std::string &target)
     if (fd < 0)
         return false;
     temp_ = name.data();
+    hold(temp_);
     textmode(fd);
     f_ = fdopen(fd, "w");
     if (!f_) {
         int e = errno;
         close(fd);
-        std::remove(temp_.c_str());
-        temp_.clear();
+        discard();
         errno = e;
         return false;
     }
@@ -97,10 +147,12 @@ bool safe_file::commit()
         ok = false;
         e = errno;
     }
-    if (ok)
+    if (ok) {
+        release(temp_);
         temp_.clear();
-    else
+    } else {
         discard();
+    }
     errno = e;
     return ok;
 }
@@ -110,7 +162,9 @@ void safe_file::discard()
     if (f_)
         std::fclose(f_);
     f_ = nullptr;
-    if (!temp_.empty())
+    if (!temp_.empty()) {
         std::remove(temp_.c_str());
+        release(temp_);
+    }
     temp_.clear();
 }

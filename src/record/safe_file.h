@@ -1,6 +1,7 @@
 // An output file written under a temporary name in its target's folder and
 // renamed over the target only once it is complete: a run that fails on the
-// way leaves the target as it was and no half-written file behind.
+// way, or is stopped by Ctrl-C (SIGINT) or SIGTERM, leaves the target as it
+// was and no half-written file behind.
 #pragma once
 
 #include <cstddef>
