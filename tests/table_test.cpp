@@ -161,6 +161,7 @@ TEST(table, faults)
         ASSERT_TRUE(t.start(-1, 2));
         read_all a = read(t, {0, 1}, 100);
         EXPECT_EQ(a.status, -1);
+        EXPECT_EQ(a.lines.size(), std::size_t(r.line - 2));   // the rows before it come out
         EXPECT_EQ(t.error().line, r.line);
         EXPECT_EQ(t.error().why, r.why);
         EXPECT_EQ(t.error().text, r.shown);

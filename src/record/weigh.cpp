@@ -149,9 +149,8 @@ bool pipeline::lead(table_reader &t, std::vector<double> &rows, std::vector<long
         long n = t.read(cols_.data(), k, rows.data() + have * k, want, lines.data() + have);
         rows.resize((have + std::size_t(n < 0 ? 0 : n)) * k);
         lines.resize(have + std::size_t(n < 0 ? 0 : n));
-        if (n < 0) {
+        if (n < 0)
             return misread(t);
-        }
         if (n == 0)
             return true;
     }
@@ -330,13 +329,10 @@ bool pipeline::run(std::FILE *in)
             need = c + 1;
     if (r_.columns.empty())
         need = r_.rate > 0 ? 1 : 2;
-    if (!t.start(r_.header, need)) {
+    if (!t.start(r_.header, need))
         return misread(t);
-    }
     o_.header = t.header_lines();
-    o_.width = t.width();
     o_.separator = t.separator();
-    o_.decimal_comma = t.decimal_comma();
     if (!roles(t.width()))
         return false;
 
@@ -354,9 +350,8 @@ bool pipeline::run(std::FILE *in)
     lines.shrink_to_fit();
     for (;;) {
         long n = t.read(cols_.data(), k, rows.data(), block, lines.data());
-        if (n < 0) {
+        if (n < 0)
             return misread(t);
-        }
         if (n == 0)
             return end();
         if (!take(rows.data(), lines.data(), n))

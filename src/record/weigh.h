@@ -36,9 +36,7 @@ struct axis_out {
 struct record_out {
     long long header = 0;        // header lines skipped
     long long samples = 0;       // rows read
-    std::size_t width = 0;       // columns of the first data line
-    char separator = ' ';
-    bool decimal_comma = false;
+    char separator = ' ';        // ';', '\t' (both with decimal commas), ',' or ' '
     bool timed = false;          // the rate comes from a time column
     double fs = 0;               // Hz
     double t0 = 0;               // s, the first sample's time

@@ -204,12 +204,16 @@ bool table_reader::start(long header, std::size_t min_cells)
 
 long table_reader::read(const std::size_t *cols, std::size_t k, double *out, long max, long long *lines)
 {
+    if (!error_.why.empty())
+        return -1;
     std::string scratch;
     long rows = 0;
+    // At a fault the rows before it still come out; the next call says -1.
+    auto stop = [&] { return rows > 0 ? rows : -1; };
     while (rows < max) {
         const char *b, *e;
         if (!line(b, e))
-            return error_.why.empty() ? rows : -1;
+            return error_.why.empty() ? rows : stop();
         const char *p = b;
         while (p < e && blank(*p))
             p++;
@@ -222,15 +226,15 @@ long table_reader::read(const std::size_t *cols, std::size_t k, double *out, lon
         for (std::size_t j = 0; j < k; j++) {
             while (at <= cols[j]) {
                 if (!cell(p, e, sep_, cb, ce))
-                    return fail(b, e, "no column " + std::to_string(cols[j] + 1)), -1;
+                    return fail(b, e, "no column " + std::to_string(cols[j] + 1)), stop();
                 at++;
             }
             double &v = out[std::size_t(rows) * k + j];
             switch (number(cb, ce, comma_, scratch, v)) {
             case num_bad:
-                return fail(b, e, "column " + std::to_string(cols[j] + 1) + " is not a number"), -1;
+                return fail(b, e, "column " + std::to_string(cols[j] + 1) + " is not a number"), stop();
             case num_infinite:
-                return fail(b, e, "column " + std::to_string(cols[j] + 1) + " is not a finite number"), -1;
+                return fail(b, e, "column " + std::to_string(cols[j] + 1) + " is not a finite number"), stop();
             }
         }
         if (lines)

@@ -45,9 +45,11 @@ public:
     // Reads up to max rows on from the last one read: of each, the numbers
     // of the cells cols[0..k) (counted from 0, rising) into out, row after row, and
     // its line into lines when that is given. Returns the rows read, 0 at
-    // the end of the table, -1 at a row that lacks a cell, holds one that is
-    // not a number or not finite, or a line too long, and on a read error
-    // (error() tells). Cells not asked for are not read.
+    // the end of the table. At a row that lacks a cell, holds one that is
+    // not a number or not finite, or a line too long, and at a read error,
+    // it returns the rows before it, and -1 when there are none (error()
+    // tells); every call after that returns -1. Cells not asked for are not
+    // read.
     long read(const std::size_t *cols, std::size_t k, double *out, long max, long long *lines = nullptr);
 
     const table_error &error() const { return error_; }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,14 @@
 #include "table/table.h"
 
 namespace {
+
+// A check that failed: said on the fuzzer's standard error, and the input
+// kept as a crash.
+[[noreturn]] void wrong(const char *what)
+{
+    std::fprintf(stderr, "\n%s\n", what);
+    std::abort();
+}
 
 struct reading {
     bool started = false;
@@ -35,16 +44,16 @@ reading read(const std::uint8_t *data, std::size_t n, long header, std::size_t m
         r.header = t.header_lines();
         r.width = t.width();
         std::vector<double> v(std::size_t(max) * cols.size());
-        std::vector<long long> l(std::size_t(max));
+        std::vector<long long> l((std::size_t(max)));
         long got;
         while ((got = t.read(cols.data(), cols.size(), v.data(), max, l.data())) > 0) {
             if (got > max)
-                broken("more rows than asked for");
+                wrong("more rows than asked for");
             r.values.insert(r.values.end(), v.begin(), v.begin() + got * long(cols.size()));
             r.lines.insert(r.lines.end(), l.begin(), l.begin() + got);
         }
         if (got < 0 && t.error().why.empty())
-            broken("a fault without its reason");
+            wrong("a fault without its reason");
     }
     r.error = t.error();
     std::fclose(f);
@@ -69,20 +78,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t n)
     if (one.started != many.started || one.header != many.header || one.width != many.width ||
         one.lines != many.lines || one.error.line != many.error.line || one.error.why != many.error.why ||
         one.error.text != many.error.text)
-        broken("a row at a time and in blocks read differently");
-    if (std::memcmp(one.values.data(), many.values.data(), one.values.size() * sizeof(double)) != 0 ||
-        one.values.size() != many.values.size())
-        broken("values differ between the two readings");
+        wrong("a row at a time and in blocks read differently");
+    if (one.values.size() != many.values.size() ||
+        (!one.values.empty() &&
+         std::memcmp(one.values.data(), many.values.data(), one.values.size() * sizeof(double)) != 0))
+        wrong("values differ between the two readings");
     for (double v : one.values)
         if (!std::isfinite(v))
-            broken("a value that is not finite");
+            wrong("a value that is not finite");
     long long last = one.header;
     for (long long l : one.lines) {
         if (l <= last)
-            broken("lines that do not rise past the header");
+            wrong("lines that do not rise past the header");
         last = l;
     }
     if (one.error.text.size() > 40 || (!one.error.why.empty() && one.error.line == 0 && one.started))
-        broken("a fault's line text too long, or a row's fault without its line");
+        wrong("a fault's line text too long, or a row's fault without its line");
     return 0;
 }
