@@ -2,8 +2,12 @@
 // faults it names with their lines, and tables far larger than its buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -131,6 +135,46 @@ TEST(table, numbers)
     EXPECT_EQ(a.values[1], 4.9e-324);
     EXPECT_EQ(a.values[2], 1.7976931348623157e308);
     EXPECT_TRUE(std::signbit(a.values[3]));
+}
+
+// Decimal numbers as loggers write them, up to 17 digits with a point
+// anywhere, a sign or none, with a decimal point and with a decimal comma:
+// each reads as strtod reads it, to the bit.
+TEST(table, numbers_as_strtod_reads_them)
+{
+    std::mt19937_64 rng(2631);
+    std::vector<std::string> cells;
+    for (int i = 0; i < 100000; i++) {
+        int digits = 1 + int(rng() % 17), point = int(rng() % (digits + 2));
+        std::string c = rng() % 3 == 0 ? "-" : rng() % 5 == 0 ? "+" : "";
+        for (int d = 0; d < digits; d++) {
+            if (d == point)
+                c += '.';
+            c += char('0' + rng() % 10);
+        }
+        cells.push_back(c);
+    }
+    for (char sep : {',', ';'}) {
+        std::string text;
+        for (std::size_t i = 0; i < cells.size(); i += 2) {
+            std::string a = cells[i], b = cells[i + 1];
+            if (sep == ';') {
+                std::replace(a.begin(), a.end(), '.', ',');
+                std::replace(b.begin(), b.end(), '.', ',');
+            }
+            text += a + sep + b + "\n";
+        }
+        text_file f(text);
+        table_reader t(f.f);
+        ASSERT_TRUE(t.start(-1, 2));
+        read_all a = read(t, {0, 1}, 1000);
+        ASSERT_EQ(a.status, 0) << t.error().why << " at " << t.error().line << ": " << t.error().text;
+        ASSERT_EQ(a.values.size(), cells.size());
+        for (std::size_t i = 0; i < cells.size(); i++) {
+            double want = std::strtod(cells[i].c_str(), nullptr);
+            ASSERT_EQ(std::memcmp(&a.values[i], &want, sizeof want), 0) << cells[i] << " " << sep;
+        }
+    }
 }
 
 // Faults: the line, why, and the line's text (40 bytes at most).

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -123,11 +124,50 @@ bool cell(const char *&p, const char *e, char sep, const char *&cb, const char *
 
 enum { num_ok, num_bad, num_infinite };
 
+// The powers of ten a double holds exactly.
+constexpr double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The cell loggers write, a sign, at most 15 digits and a point among them
+// (or, with comma, a comma), read exactly: the digits make an integer below
+// 2^53, which a double holds, and one division by a power of ten that a
+// double holds rounds once, correctly, to what strtod gives. False for any
+// other cell, which from_chars reads.
+bool quick(const char *b, const char *e, bool comma, double &v)
+{
+    bool neg = b < e && *b == '-';
+    if (b < e && (*b == '-' || *b == '+'))
+        b++;
+    std::uint64_t m = 0;
+    int digits = 0, frac = -1;
+    for (; b < e; b++) {
+        unsigned d = unsigned(*b - '0');
+        if (d < 10) {
+            m = m * 10 + d;
+            digits++;
+            frac += frac >= 0;
+        } else if ((*b == '.' || (comma && *b == ',')) && frac < 0) {
+            frac = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > 15)
+        return false;
+    double x = double(m);
+    if (frac > 0)
+        x /= pow10[frac];
+    v = neg ? -x : x;
+    return true;
+}
+
 // A cell as a decimal number: an optional sign, digits with a point (or,
 // with comma, a comma) and an exponent. A number past the range of doubles
 // is not finite; one below it reads as 0 or a subnormal, as strtod reads it.
 int number(const char *b, const char *e, bool comma, std::string &scratch, double &v)
 {
+    if (quick(b, e, comma, v))
+        return num_ok;
     if (comma && std::memchr(b, ',', std::size_t(e - b))) {
         scratch.assign(b, e);
         for (char &c : scratch)
