@@ -2,7 +2,6 @@
 // every figure of ISO 2631-1 per axis.
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "base/io.h"
 #include "base/say.h"
 #include "record/args.h"
+#include "record/fault.h"
 #include "record/outputs.h"
 #include "record/report.h"
 #include "record/weigh.h"
@@ -26,25 +26,6 @@ static int emit(const std::string &text, bool say)
     if (say)
         std::fputs("corvane-record: cannot write standard output\n", stderr);
     return 1;
-}
-
-// "corvane-record: NAME[:LINE]: why[: "text"]", the name and the text shown
-// byte for byte in printable ASCII.
-static void say_at(const std::string &name, long long line, const std::string &why, const std::string &text)
-{
-    std::vector<char> m(4 * (name.size() + text.size()) + why.size() + 128);
-    char *p = lead(m.data(), name.c_str());
-    if (line > 0)
-        p += std::snprintf(p, 32, ":%s", std::to_string(line).c_str());
-    p += std::snprintf(p, why.size() + 3, ": %s", why.c_str());
-    if (line > 0 && !text.empty()) {
-        p += std::snprintf(p, 4, ": \"");
-        p = show(p, reinterpret_cast<const unsigned char *>(text.data()), text.size(), true);
-        *p++ = '"';
-    }
-    *p++ = '\n';
-    *p = '\0';
-    say(m.data());
 }
 
 int main(int argc, char **argv)

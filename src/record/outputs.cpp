@@ -1,10 +1,9 @@
 #include "record/outputs.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "base/say.h"
+#include "record/fault.h"
 #include "record/psdfile.h"
 
 std::vector<int> request_axes(const request &r)
@@ -29,27 +28,19 @@ outputs::outputs(const request &r) : r_(r)
             names_.push_back(psd_name(r.psd, a));
 }
 
-static void refuse(const std::string &name, const char *why)
-{
-    std::vector<char> m(4 * name.size() + std::strlen(why) + 80);
-    char *p = lead(m.data(), name.c_str());
-    std::snprintf(p, std::strlen(why) + 4, ": %s\n", why);
-    say(m.data());
-}
-
 bool outputs::open(const file_key &record)
 {
     std::vector<const char *> before;
     for (const std::string &n : names_) {
         const char *name = n.c_str();
         if (same_key(key_of(name), record))
-            return refuse(n, "the record itself: an output never replaces it"), false;
+            return say_at(n, 0, "the record itself: an output never replaces it"), false;
         if (which_file(name, before.data(), int(before.size())) >= 0)
-            return refuse(n, "names one file for two outputs"), false;
+            return say_at(n, 0, "names one file for two outputs"), false;
         if (is_folder(name))
             return say_failed(name, EISDIR), false;
         if (known(key_of(name)) && !is_plain(name))
-            return refuse(n, "not a plain file: an output replaces only a plain file"), false;
+            return say_at(n, 0, "not a plain file: an output replaces only a plain file"), false;
         before.push_back(name);
     }
     if (!r_.weighted.empty() && !weighted_.open(r_.weighted))
