@@ -16,8 +16,8 @@ install(FILES docs/corvane.1 docs/corvane-plot.1 docs/corvane-assess.1 docs/corv
         DESTINATION share/man/man1)
 install(FILES README.md DESTINATION share/doc/corvane)
 install(FILES ${samples} DESTINATION share/doc/corvane/examples)
-# A Debian package states the license in its copyright file instead.
-install(FILES LICENSE DESTINATION share/doc/corvane COMPONENT license)
+# A Debian package states the licenses in its copyright file instead.
+install(FILES LICENSE LICENSE-kissfft DESTINATION share/doc/corvane COMPONENT license)
 
 set(CPACK_PACKAGE_NAME corvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -63,6 +63,14 @@ if(NOT WIN32)
   string(STRIP "${CMAKE_MATCH_2}" text)
   string(REPLACE "\n\n" "\n.\n" text "${text}")
   string(REPLACE "\n" "\n " text "${text}")
+  # KissFFT's class is compiled into the programs: its license too, from
+  # LICENSE-kissfft.
+  file(READ LICENSE-kissfft license)
+  string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)\\. All rights reserved\\.\n\n(.*)" _ "${license}")
+  set(kiss_holder "${CMAKE_MATCH_1}")
+  string(STRIP "${CMAKE_MATCH_2}" kiss_text)
+  string(REPLACE "\n\n" "\n.\n" kiss_text "${kiss_text}")
+  string(REPLACE "\n" "\n " kiss_text "${kiss_text}")
   file(WRITE ${stage}/copyright "\
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: corvane
@@ -71,6 +79,13 @@ Upstream-Contact: ${CPACK_PACKAGE_CONTACT}
 Files: *
 Copyright: ${holder}
 License: Expat
+
+Files: kissfft.hh
+Copyright: ${kiss_holder}
+License: BSD-3-clause
+ ${kiss_text}
+Comment: KissFFT's header-only C++ class (Debian's libkissfft-dev), compiled
+ into the programs that take acceleration records.
 
 License: Expat
  ${text}
@@ -86,7 +101,7 @@ corvane (${PROJECT_VERSION}) unstable; urgency=medium
 
  -- ${CPACK_PACKAGE_CONTACT}  Sat, 12 Dec 2026 12:00:00 +0000
 ")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE LICENSE-kissfft)
   install(FILES ${stage}/copyright ${stage}/changelog
           DESTINATION share/doc/corvane COMPONENT deb EXCLUDE_FROM_ALL)
   install(FILES cmake/lintian-overrides DESTINATION share/lintian/overrides
@@ -101,6 +116,7 @@ else()
           COMPONENT zip EXCLUDE_FROM_ALL)
   install(FILES README.md DESTINATION . RENAME README.txt COMPONENT zip EXCLUDE_FROM_ALL)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT zip EXCLUDE_FROM_ALL)
+  install(FILES LICENSE-kissfft DESTINATION . RENAME LICENSE-kissfft.txt COMPONENT zip EXCLUDE_FROM_ALL)
   install(FILES ${samples} DESTINATION examples COMPONENT zip EXCLUDE_FROM_ALL)
 endif()
 

@@ -33,8 +33,9 @@ constexpr double vdv_ratio_limit = 1.75;
 //   least one) that ends at the sample, the record taken as preceded by rest,
 //   so that before tau the window's missing part counts as zeros, as for a
 //   meter switched on at the record's start; or
-// - exponential: time constant tau, starting from rest, the exact response
-//   of its first-order filter to a steady mean square.
+// - exponential: time constant tau, starting from rest: a sample at a time
+//   y = d y + (1 - d) a^2 with d = exp(-1/(fs tau)), so that a steady mean
+//   square reads as it is.
 // The sums run in blocks added with compensation, so that hours of samples
 // keep their precision. Ratios and the crest factor are NAN where a_w is 0;
 // every other figure of an empty record is 0.

@@ -150,10 +150,3 @@ filter_design design_weighting(int w, double fs) {
     v /= double(d.nfft);
   return d;
 }
-
-cplx design_response(const filter_design &d, double f) {
-  cplx fir = 0;
-  for (std::size_t i = 0; i < d.taps.size(); ++i)
-    fir += d.taps[i] * std::polar(1.0, -2 * pi * f / d.fs * (double(i) - double(d.delay)));
-  return cascade_response(d.stages, f, d.fs) * fir;
-}

@@ -18,8 +18,8 @@ struct filter_design {
   // second-order term of H(s), made biproper, by the bilinear transform
   // pre-warped at its own corner.
   std::vector<biquad> stages;
-  // A linear-phase FIR that corrects the cascade to the exact response up to
-  // near the Nyquist frequency: an odd number of taps, centred on delay.
+  // An FIR that corrects the cascade to the exact response up to near the
+  // Nyquist frequency: an odd number of taps, centred on delay.
   std::vector<double> taps;
   std::size_t delay = 0;         // the FIR's centre tap, samples
   // The FIR as filters run it, by fast convolution: nfft-point transforms
@@ -32,7 +32,3 @@ struct filter_design {
 // The design that realises weighting w (ORDER W) at sample rate fs (Hz,
 // finite and positive).
 filter_design design_weighting(int w, double fs);
-
-// The design's own frequency response at f Hz: the cascade times the FIR,
-// the FIR's delay taken out.
-std::complex<double> design_response(const filter_design &d, double f);

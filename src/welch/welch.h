@@ -11,6 +11,9 @@
 // its own mean before the window (so that a constant offset, such as gravity
 // on a vertical axis, leaks into no bin); one-sided, scaled so that the sum
 // of psd * df is the mean square of the record about its segments' means.
+// The transform of a segment costs in proportion to nseg times the largest
+// prime factor of nseg/2: a power of two is best, and a large prime factor
+// (nseg = 2 * 8388593, say) makes it take hours.
 class welch_acc {
 public:
   welch_acc(double fs, std::size_t nseg);

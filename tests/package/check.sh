@@ -233,6 +233,12 @@ check_deb()
         cmp - <(sed -n '/^Permission/,$p' "$src/LICENSE") || fail "copyright does not hold the license"
     grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$src/LICENSE")" "$doc/copyright" ||
         fail "copyright does not name the holder of LICENSE"
+    # KissFFT's paragraph, compiled into the programs: LICENSE-kissfft's holder and text.
+    awk '/^License: BSD-3-clause$/ { p = 1; next } /^[^ ]/ { p = 0 } p' "$doc/copyright" |
+        sed 's/^ \.$//; s/^ //' | cmp - <(sed -n '/^Redistribution/,$p' "$src/LICENSE-kissfft") ||
+        fail "copyright does not hold KissFFT's license"
+    grep -qx "Copyright: $(sed -n 's/^Copyright (c) \(.*\)\. All rights reserved\.$/\1/p' "$src/LICENSE-kissfft")" \
+        "$doc/copyright" || fail "copyright does not name the holder of LICENSE-kissfft"
     zcat "$doc/changelog.gz" | head -n 1 | grep -qx "corvane ($version) unstable; urgency=medium" ||
         fail "changelog.gz does not start with version $version"
 
@@ -314,10 +320,10 @@ check_zip()
     esac
 
     cmake -E tar tf "$zip" | sort | expect_list \
-        "$name/LICENSE.txt" "$name/README.txt" "$name/START.txt" "$name/corvane-assess.exe" \
-        "$name/corvane-record.exe" "$name/corvane.exe" "$name/examples/" "$name/examples/floor-cb.psd" \
-        "$name/examples/seat-record.csv" "$name/examples/seat-x.psd" "$name/examples/seat-y.psd" \
-        "$name/examples/seat-z.psd"
+        "$name/LICENSE-kissfft.txt" "$name/LICENSE.txt" "$name/README.txt" "$name/START.txt" \
+        "$name/corvane-assess.exe" "$name/corvane-record.exe" "$name/corvane.exe" "$name/examples/" \
+        "$name/examples/floor-cb.psd" "$name/examples/seat-record.csv" "$name/examples/seat-x.psd" \
+        "$name/examples/seat-y.psd" "$name/examples/seat-z.psd"
     (cd "$tmp" && cmake -E tar xf "$zip")
     local dir=$tmp/$name
 
@@ -327,7 +333,8 @@ check_zip()
 
     # Texts with CR LF at every line end, else as in the source.
     local pair
-    for pair in README.txt:README.md LICENSE.txt:LICENSE START.txt:docs/start-windows.txt \
+    for pair in README.txt:README.md LICENSE.txt:LICENSE LICENSE-kissfft.txt:LICENSE-kissfft \
+                START.txt:docs/start-windows.txt \
                 examples/seat-z.psd:examples/seat-z.psd examples/seat-x.psd:examples/seat-x.psd \
                 examples/seat-y.psd:examples/seat-y.psd examples/floor-cb.psd:examples/floor-cb.psd \
                 examples/seat-record.csv:examples/seat-record.csv; do
