@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/run_state.h"
+#include "base/fileid.h"
 
 char *show(char *p, const unsigned char *s, std::size_t n, bool quoted)
 {

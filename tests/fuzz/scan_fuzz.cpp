@@ -144,7 +144,7 @@ void one(const char *p, const char *e, const step &w)
     }
     {
         double v = sentinel;
-        const char *q = quick(p, e, v);
+        const char *q = quick_number(p, e, v);
         if (q && (w.a.r != 1 || q != p + w.a.used || !same_bits(v, w.a.v)))
             fail("the quick route differs", p, e);
     }

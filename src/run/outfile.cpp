@@ -1,14 +1,12 @@
-#include "base/outfile.h"
+#include "run/outfile.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/fileid.h"
 #include "base/io.h"
-#include "base/run_state.h"
-#include "base/stop.h"
+#include "run/run_state.h"
 
 // The blocks are the streams' buffers, which stdio keeps out of sight as
 // well; the streams themselves are unbuffered. Not run data: the record
@@ -16,12 +14,11 @@
 char bufs[nslots][blocksize + recmax];
 std::size_t used[nslots];
 
-void write_failed(int slot, int err)
+bool write_failed(int slot, int err, fault &why)
 {
-    rs.fault = fault_file;
-    rs.bad = slot;
-    rs.err = err;
-    stop("\n Failed to write file: %s \n", rs.filename[slot]);
+    why = {stop_kind::file, 0, slot, err, 0};
+    std::printf("\n Failed to write file: %s \n", rs.filename[slot]);
+    return false;
 }
 
 static bool drain(int slot)
@@ -31,10 +28,7 @@ static bool drain(int slot)
     return n == 0 || io_write(bufs[slot], 1, n, rs.fp[slot]) == n;
 }
 
-// An error stop leaves through exit: what was gathered still reaches the
-// files, as a stream's own buffer would, and a file left short is named
-// after the stop's own message (the status is 1 already).
-static void drain_all()
+void drain_all()
 {
     for (int k = 0; k < nslots; k++)
         if (rs.fp[k] && used[k] && !drain(k))
@@ -42,7 +36,7 @@ static void drain_all()
 }
 
 // The run's files that f must not be: what each slot opened, or for a slot
-// named but not opened yet the file its name reaches now.
+// named but not opened yet the file its name reaches now; -1 for none.
 static int clash(int slot, const file_key &k)
 {
     for (int s = 0; s < nslots; s++) {
@@ -52,79 +46,82 @@ static int clash(int slot, const file_key &k)
         if (same_key(k, o))
             return s;
     }
-    return opened;
+    return -1;
 }
 
-int open_out(int slot)
+opening open_out(int slot)
 {
     // Opened to append, which creates but never truncates: the file is
     // emptied below, once it is known whose it is.
     FILE *f = io_open(rs.filename[slot], "a");
     if (!f)
-        return unopenable;
+        return {opening::failed, errno, 0};
     file_key k = key_of(f);
     int s = clash(slot, k);
-    if (s != opened) {
+    if (s >= 0) {
         io_close(f);
-        return s;
+        return {opening::clash, 0, s};
     }
     if (!empty_file(f)) {
         int e = errno;
         io_close(f);
-        errno = e;
-        return unopenable;
+        return {opening::failed, e, 0};
     }
-    static bool hooked = std::atexit(drain_all) == 0;
-    (void)hooked;
     std::setvbuf(f, nullptr, _IONBF, 0);
     used[slot] = 0;
     rs.fp[slot] = f;
     rs.key[slot] = k;
-    return opened;
+    return {opening::opened, 0, 0};
 }
 
-void create(int slot)
+bool create(int slot, fault &why)
 {
-    int r = open_out(slot);
-    if (r == opened)
-        return;
-    rs.fault = r == unopenable ? fault_file : fault_clash;
-    rs.bad = slot;
-    rs.err = r == unopenable ? errno : r;
-    stop(" Failed to create file: %s \n", rs.filename[slot]);
+    opening o = open_out(slot);
+    if (o.how == opening::opened)
+        return true;
+    if (o.how == opening::failed)
+        why = {stop_kind::file, 0, slot, o.err, 0};
+    else
+        why = {stop_kind::clash, 0, slot, 0, o.other};
+    std::printf(" Failed to create file: %s \n", rs.filename[slot]);
+    return false;
 }
 
-void next_block(int slot, std::size_t m)
+bool next_block(int slot, std::size_t m, fault &why)
 {
     std::size_t r = used[slot];
     if (!drain(slot))
-        write_failed(slot, errno);
+        return write_failed(slot, errno, why);
     std::memmove(bufs[slot], bufs[slot] + r, m - r);
     used[slot] = m - r;
+    return true;
 }
 
-void put(int slot, const char *s, std::size_t n)
+bool put(int slot, const char *s, std::size_t n, fault &why)
 {
     while (n > 0) {
         std::size_t k = n < recmax ? n : recmax;
         char *p = room(slot);
         std::memcpy(p, s, k);
-        commit(slot, p + k);
+        if (!commit(slot, p + k, why))
+            return false;
         s += k;
         n -= k;
     }
+    return true;
 }
 
-void close_out(int slot)
+bool close_out(int slot, fault &why)
 {
     if (!drain(slot))
-        write_failed(slot, errno);
+        return write_failed(slot, errno, why);
     FILE *f = rs.fp[slot];
     rs.fp[slot] = nullptr;
     bool bad = std::ferror(f) != 0;
     int e = errno;
     if (io_close(f) != 0)
-        write_failed(slot, errno);
+        return write_failed(slot, errno, why);
     if (bad)
-        write_failed(slot, e);
+        return write_failed(slot, e, why);
+    return true;
 }
