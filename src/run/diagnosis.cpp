@@ -274,7 +274,7 @@ static const char stopped[] = "reading stopped at text that is not a number";
 // reading before it, or the line where pairs began to be read across lines
 // when its pair was read out of step; without its place when the file
 // cannot be read again.
-static void say_point(const run_facts &r, long i, const char *why)
+void explain_at(const run_facts &r, long i, const char *why)
 {
     found f;
     bool ok = locate(r, i, f);
@@ -301,11 +301,6 @@ static void say_point(const run_facts &r, long i, const char *why)
     say_plain(r, w);
 }
 
-void explain_at(const run_facts &r, long i, const char *why)
-{
-    say_point(r, i, why);
-}
-
 void explain_run(const run_facts &r)
 {
     int why = unsound(r);
@@ -318,14 +313,14 @@ void explain_run(const run_facts &r)
         say_plain(r, "holds no pair of numbers: there is nothing to integrate");
         return;
     case one_pair:
-        say_point(r, 0, "the only point: a level needs two");
+        explain_at(r, 0, "the only point: a level needs two");
         return;
     case bad_input: {
         long i = falling(r);
         if (i >= 0)
-            say_point(r, i, "frequency does not rise above the one before");
+            explain_at(r, i, "frequency does not rise above the one before");
         else if ((i = too_large(r)) >= 0)
-            say_point(r, i, std::isfinite(r.freq[i]) ? "amplitude too large" : "frequency too large");
+            explain_at(r, i, std::isfinite(r.freq[i]) ? "amplitude too large" : "frequency too large");
         else
             say_plain(r, "the overall input level is not a finite number");
         return;
