@@ -529,6 +529,54 @@ TEST(assess_run, bad_input)
     }
 }
 
+// Names are shown whole in the line whatever their length, bytes outside
+// ASCII as \xNN: one the system refuses gets its reason, and a path past
+// 260 bytes that it opens is read.
+TEST(assess_run, names_of_any_length)
+{
+    const std::string p = "corvane-assess: ", e = "\xC3\xA9";   // e acute, two bytes
+    auto times = [](const std::string &s, int n) {
+        std::string t;
+        while (n-- > 0)
+            t += s;
+        return t;
+    };
+    auto shown = [](const std::string &s) {
+        std::string t;
+        for (unsigned char c : s)
+            t += c >= 0x20 && c < 0x7f ? std::string(1, char(c)) : fmt("\\x%02X", c);
+        return t;
+    };
+    bool win = std::getenv("CORVANE_ASSESS_WIN") != nullptr;
+    for (const std::string &name : {times("a", 2000), times(e, 160), times(e, 400)}) {
+        SCOPED_TRACE(name.size());
+        tmpdir d;
+        run_result r = assess({"--hours", "1", "z=" + name}, d.path);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        if (!win) {
+            EXPECT_EQ(r.err, p + shown(name) + ": File name too long\n");
+        } else {   // the name as the Windows code page has it, and the system's reason
+            EXPECT_EQ(r.err.rfind(p, 0), 0u) << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        }
+    }
+    if (win)
+        GTEST_SKIP() << "a path past 260 bytes is the Windows system's to refuse";
+    tmpdir d;
+    std::string dir = times("d", 200) + "/" + times(e, 100);
+    std::filesystem::create_directories(d / dir);
+    spit(d / (dir + "/good.psd"), "1 1\n10 1\n");
+    spit(d / (dir + "/zero.psd"), "1 1\n2 0\n3 1\n");
+    run_result r = assess({"--csv", "--hours", "1", "z:si=" + dir + "/good.psd"}, d.path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("\n1,z,file," + dir + "/good.psd\n"), std::string::npos) << r.out;
+    r = assess({"--hours", "1", "z=" + dir + "/zero.psd"}, d.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, p + shown(dir) + "/zero.psd:2: amplitude below 1e-60: \"2 0\"\n");
+}
+
 TEST(assess_run, help_and_version)
 {
     tmpdir d;

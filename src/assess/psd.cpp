@@ -1,6 +1,5 @@
 #include "assess/psd.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -20,12 +19,8 @@
 bool psd_file_levels(const char *name, long units, long choice, psd_levels &l)
 {
     std::memset(&rs, 0, sizeof rs);
-    std::size_t n = std::strlen(name);
-    if (n >= namelen) {
-        say_failed(name, ENAMETOOLONG);
-        return false;
-    }
-    std::memcpy(rs.filename[slot_in], name, n + 1);
+    // A command line's name has no slot's bound: the system says which it opens.
+    rs.inname = name;
     rs.units = units;
     rs.choice = choice;
     if (int e = open_spectrum()) {

@@ -37,6 +37,7 @@ struct run_state {
 
   // file names and streams
   char filename[nslots][namelen];   // NUL-terminated, at most 259 characters
+  const char *inname;               // the input's name, of any length, where the caller keeps it; null: filename[slot_in]
   FILE *fp[nslots];                 // null when not open
   file_key key[nslots];             // which file each slot opened; kept after its close
 
@@ -79,3 +80,9 @@ struct run_state {
 
 // Static storage: starts zero-filled, which the reader relies on.
 extern run_state rs;
+
+// The name of a slot's file: filename[slot], or for the input inname where set.
+inline const char *name_of(int slot)
+{
+  return slot == slot_in && rs.inname ? rs.inname : rs.filename[slot];
+}

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/fileid.h"
 #include "base/io.h"
@@ -63,23 +64,10 @@ int unsound()
     return 0;
 }
 
-// Bytes a line takes at most: the name and the quote shown, the reason.
-constexpr int linemax = 4 * namelen + 4 * cut + 512;
-
-static void out(char *m, char *p)
-{
-    *p++ = '\n';
-    *p = '\0';
-    say(m);
-}
-
 // A line with no place in the file: "progname: NAME: why".
 static void say_plain(const char *why)
 {
-    char m[linemax];
-    char *p = lead(m, rs.filename[slot_in]);
-    p += std::snprintf(p, 400, ": %s", why);
-    out(m, p);
+    say(lead(name_of(slot_in)) + ": " + why);
 }
 
 // The input from its start, through the scanner, in the window w; false
@@ -92,7 +80,7 @@ struct again {
 
 static bool reopen(again &a)
 {
-    const char *name = rs.filename[slot_in];
+    const char *name = name_of(slot_in);
     if (!is_plain(name))
         return false;
     FILE *f = io_open(name, "rb");
@@ -241,16 +229,10 @@ static bool say_at(const place &pl, const char *why)
         return false;
     while (n > 0 && blank(text[n - 1]))
         n--;
-    char m[linemax];
-    char *p = lead(m, rs.filename[slot_in]);
-    p += std::snprintf(p, 400, ":%ld: %s: \"", pl.line, why);
-    p = show(p, text, (std::size_t)n, true);
-    *p++ = '"';
-    if (more) {
-        std::memcpy(p, "...", 3);
-        p += 3;
-    }
-    out(m, p);
+    std::string m = lead(name_of(slot_in)) + ":" + std::to_string(pl.line) + ": " + why + ": \"";
+    show(m, text, (std::size_t)n, true);
+    m += more ? "\"..." : "\"";
+    say(m);
     return true;
 }
 
@@ -359,15 +341,13 @@ void explain_stop()
         say_point(rs.bad, "weighted amplitude below 1e-60");
         return;
     case fault_file:
-        say_failed(rs.filename[rs.bad], rs.err);
+        say_failed(name_of(int(rs.bad)), rs.err);
         return;
     case fault_clash: {
-        char m[2 * 4 * namelen + 128];   // two names shown, and the words between
-        char *p = lead(m, rs.filename[rs.bad]);
-        p += std::snprintf(p, 32, ": the same file as ");
+        std::string m = lead(rs.filename[rs.bad]) + ": the same file as ";
         const char *other = rs.err == slot_in ? "the input file" : rs.filename[rs.err];
-        p = show(p, reinterpret_cast<const unsigned char *>(other), std::strlen(other));
-        out(m, p);
+        show(m, reinterpret_cast<const unsigned char *>(other), std::strlen(other));
+        say(m);
         return;
     }
     }

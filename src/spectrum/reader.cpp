@@ -12,7 +12,7 @@
 
 int open_spectrum()
 {
-    const char *name = rs.filename[slot_in];
+    const char *name = name_of(slot_in);
     if (is_folder(name))
         return EISDIR;
     if (!(rs.fp[slot_in] = io_open(name, "rb")))

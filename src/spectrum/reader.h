@@ -1,8 +1,8 @@
 #pragma once
 
-// Opens filename[slot_in] to read into fp[slot_in], keeping which file it
-// is; 0, or the errno why not (EISDIR for a folder, which opens on some
-// systems but reads as nothing).
+// Opens the input, name_of(slot_in), to read into fp[slot_in], keeping
+// which file it is; 0, or the errno why not (EISDIR for a folder, which
+// opens on some systems but reads as nothing).
 int open_spectrum();
 
 // Reads the pairs of fp[slot_in] into freq and amp, converts G^2/Hz to
