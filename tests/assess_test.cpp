@@ -370,6 +370,24 @@ TEST(assess_run, limit_per_axis_csv)
                                                                         {"day,,limit_axis", "z"}}));
 }
 
+// A level and a factor given as -0 are 0 in the CSV too.
+TEST(assess_run, negative_zero_csv)
+{
+    tmpdir d;
+    run_result r = assess({"--csv", "--comfort-k", "-0", "--hours", "8", "z=-0"}, d.path);
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::pair<std::string, std::string>> zeros;
+    for (auto &row : csv_rows(r.out))
+        if (row.second.find('0') != std::string::npos && row.second.find_first_not_of("-0") == std::string::npos)
+            zeros.push_back(row);
+    EXPECT_EQ(zeros, (std::vector<std::pair<std::string, std::string>>{{"1,z,a_w", "0"},
+                                                                        {"1,z,k_a_w", "0"},
+                                                                        {"1,z,comfort_k", "0"},
+                                                                        {"1,,a_v", "0"},
+                                                                        {"day,z,A8", "0"},
+                                                                        {"day,,A8", "0"}}));
+}
+
 // Lines of the report for the cases that shape it, each line whole.
 TEST(assess_run, report_lines)
 {
