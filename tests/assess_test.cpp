@@ -447,6 +447,13 @@ TEST(assess_run, report_lines)
         {{"--units", "si", "--hours", "1", "x:g=0.5.psd", "y=short.psd", "z=./0.5"},
          {"  0.5.psd, G^2/Hz\n", "  short.psd, (m/s^2)^2/Hz\n", "  ./0.5, (m/s^2)^2/Hz\n"}, nullptr},
         {{"--hours", "1", "z=0.5"}, {"  level given\n"}, "0.5.psd"},
+        // A word that from_chars would take is a file all the same.
+        {{"--hours", "1", "z=nan(1)"}, {"  nan(1), G^2/Hz\n"}, nullptr},
+        // "--" ends the options; a level and a factor of -0 are 0.
+        {{"--comfort-k", "-0", "--hours", "1", "--", "z=-0"},
+         {axis_row('z', "Wk", 0, 1, "level given"), "  vibration total value a_v = 0 m/s^2 (k = 0)\n",
+          "  z          0\n"},
+         nullptr},
     };
     for (auto &row : rows) {
         SCOPED_TRACE(row.args.back());
@@ -456,6 +463,7 @@ TEST(assess_run, report_lines)
         spit(d / "sub.psd", "0.1 1\n0.4 1\n");
         spit(d / "0.5", "2 1\n50 1\n");
         spit(d / "0.5.psd", "2 1\n50 1\n");
+        spit(d / "nan(1)", "2 1\n50 1\n");
         run_result r = assess(row.args, d.path);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
@@ -514,6 +522,13 @@ TEST(assess_run, bad_input)
         {{"--hours", "8", "z=missing.psd"}, p + "missing.psd: No such file or directory"},
         {{"--hours", "8", "z=./0.5"}, p + "./0.5: No such file or directory"},
         {{"--hours", "8", "z=nan"}, p + "nan: No such file or directory"},   // no digit: a file
+        {{"--hours", "8", "z=-nan(1)"}, p + "-nan(1): No such file or directory"},
+        {{"--hours", "8", "z=0,5"}, p + "z=0,5: a level takes a decimal point, as 0.5 (a file of that name is written ./0,5)"},
+        {{"--hours", "8", "z:si=,5e-1"}, p + "z:si=,5e-1: a level takes a decimal point, as .5e-1 (a file of that name is written ./,5e-1)"},
+        {{"--hours", "8", "z=0,5,1"}, p + "0,5,1: No such file or directory"},
+        // After "--" every argument is an axis.
+        {{"--hours", "8", "z=0.5", "--", "--csv"}, p + "--csv: not an axis: write AXIS=FILE or AXIS=LEVEL, as z=seat-z.psd"},
+        {{"--hours", "8", "--", "z=0.5", "-h"}, p + "-h: not an axis: write AXIS=FILE or AXIS=LEVEL, as z=seat-z.psd"},
         {{"--hours", "8", "z=folder"}, p + "folder: Is a directory"},
         {{"--hours", "8", "z=text.psd"}, p + "text.psd:3: reading stopped at text that is not a number: \"freq amp\""},
         {{"--hours", "8", "z=zero.psd"}, p + "zero.psd:2: amplitude below 1e-60: \"2 0\""},
@@ -602,8 +617,9 @@ TEST(assess_run, help_and_version)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "corvane-assess " CORVANE_VERSION "\n");
     EXPECT_EQ(r.err, "");
-    // Asked for among other arguments, even bad ones.
-    r = assess({"--hours", "0", "--help"}, d.path);
+    // Asked for among other arguments, even bad ones; -h is --help.
+    r = assess({"--hours", "0", "-h"}, d.path);
+    EXPECT_EQ(r.out, assess({"--help"}, d.path).out);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("Usage: corvane-assess [OPTION]... --hours H AXIS=SOURCE...", 0), 0u) << r.out;
