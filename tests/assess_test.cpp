@@ -507,6 +507,12 @@ TEST(assess_run, bad_input)
         {{"--hours", "8", "z=-0.5"}, p + "z=-0.5: a level is a finite number of m/s^2, 0 or more"},
 
         {{"--hours", "8", "z=1e999"}, p + "z=1e999: a level is a finite number of m/s^2, 0 or more"},
+        // Squares past the range of doubles: no figure to print.
+        {{"--hours", "8", "x=1e200"}, p + "the day's figures exceed the range of numbers: a level, factor or value is too large"},
+        {{"--action", "1e300", "--hours", "8", "z=1e-10"},
+         p + "the day's figures exceed the range of numbers: a level, factor or value is too large"},
+        // An argument's control bytes never reach the terminal.
+        {{"--hours", "8", "\x1b[2Jz=1"}, p + "\\x1B[2Jz=1: unknown axis \\x1B[2Jz: x, y or z"},
         {{"--hours", "8", "z="}, p + "z=: no file or level after ="},
         {{"--hours", "6", "--hours", "2", "z=0.5"}, p + "--hours 6: operation 1 has no axis"},
         {{"--hours", "6", "z=0.5", "--hours", "2"}, p + "--hours 2: operation 2 has no axis"},
@@ -596,14 +602,18 @@ TEST(assess_run, names_of_any_length)
     }
     if (win)
         GTEST_SKIP() << "a path past 260 bytes is the Windows system's to refuse";
+    // Five folders of 200 bytes and one of two-byte characters: 1205 bytes.
     tmpdir d;
-    std::string dir = times("d", 200) + "/" + times(e, 100);
+    std::string dir = times(times("d", 200) + "/", 5) + times(e, 100);
     std::filesystem::create_directories(d / dir);
     spit(d / (dir + "/good.psd"), "1 1\n10 1\n");
     spit(d / (dir + "/zero.psd"), "1 1\n2 0\n3 1\n");
-    run_result r = assess({"--csv", "--hours", "1", "z:si=" + dir + "/good.psd"}, d.path);
+    run_result r = assess({"--hours", "1", "z:si=" + dir + "/good.psd"}, d.path);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("  " + dir + "/good.psd, (m/s^2)^2/Hz\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n    " + dir + "/good.psd: 1 to 10 Hz, "), std::string::npos) << r.out;
+    r = assess({"--csv", "--hours", "1", "z:si=" + dir + "/good.psd"}, d.path);
     EXPECT_NE(r.out.find("\n1,z,file," + dir + "/good.psd\n"), std::string::npos) << r.out;
     r = assess({"--hours", "1", "z=" + dir + "/zero.psd"}, d.path);
     EXPECT_EQ(r.status, 1);

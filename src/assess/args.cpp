@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/say.h"
+
 const char usage[] =
     "Usage: corvane-assess [OPTION]... --hours H AXIS=SOURCE... [--hours H ...]...\n"
     "Assesses a working day of whole-body vibration by the r.m.s. method: the\n"
@@ -174,8 +176,11 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         if (a == "--version")
             return args_version;
     }
+    // The arguments shown as the lines show file names: no control byte
+    // of theirs reaches the terminal.
     auto fail = [&](const std::string &why) {
-        err = "corvane-assess: " + why;
+        err = "corvane-assess: ";
+        show(err, reinterpret_cast<const unsigned char *>(why.data()), why.size());
         return args_bad;
     };
     day_in &d = r.day;
