@@ -37,7 +37,7 @@ struct run_state {
 
   // file names and streams
   char filename[nslots][namelen];   // NUL-terminated, at most 259 characters
-  const char *inname;               // the input's name, of any length, where the caller keeps it; null: filename[slot_in]
+  const char *inname;               // an input name of any length, kept by the caller; null: filename[slot_in]
   FILE *fp[nslots];                 // null when not open
   file_key key[nslots];             // which file each slot opened; kept after its close
 
