@@ -1,6 +1,5 @@
 #include "assess/psd.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,10 +21,7 @@
 // with status 2, the line it would give.
 bool psd_file_levels(const char *name, long units, long choice, psd_levels &l)
 {
-    if (std::strlen(name) >= namelen) {
-        say_failed(name, ENAMETOOLONG);
-        return false;
-    }
+    // A command line's name has no bound of its own: the system says which it opens.
     int e;
     FILE *f = open_spectrum(name, e);
     if (!f) {

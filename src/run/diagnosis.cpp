@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "base/fileid.h"
 #include "base/io.h"
@@ -73,23 +73,10 @@ const char *below(low what, bool weighted)
     return weighted ? "weighted amplitude below 1e-60" : "amplitude below 1e-60";
 }
 
-// Bytes a line takes at most: the name and the quote shown, the reason.
-constexpr int linemax = 4 * namelen + 4 * quotemax + 512;
-
-static void out(char *m, char *p)
-{
-    *p++ = '\n';
-    *p = '\0';
-    say(m);
-}
-
 // A line with no place in the file: "progname: NAME: why".
 static void say_plain(const run_facts &r, const char *why)
 {
-    char m[linemax];
-    char *p = lead(m, r.name);
-    p += std::snprintf(p, 400, ": %s", why);
-    out(m, p);
+    say(lead(r.name) + ": " + why);
 }
 
 // The input from its start, through the scanner, in the window w; false
@@ -255,16 +242,10 @@ static bool say_at(const run_facts &r, const stretch &pl, const char *why)
         return false;
     while (n > 0 && blank(text[n - 1]))
         n--;
-    char m[linemax];
-    char *p = lead(m, r.name);
-    p += std::snprintf(p, 400, ":%ld: %s: \"", pl.line, why);
-    p = show(p, text, (std::size_t)n, true);
-    *p++ = '"';
-    if (more) {
-        std::memcpy(p, "...", 3);
-        p += 3;
-    }
-    out(m, p);
+    std::string m = lead(r.name) + ":" + std::to_string(pl.line) + ": " + why + ": \"";
+    show(m, text, (std::size_t)n, true);
+    m += more ? "\"..." : "\"";
+    say(m);
     return true;
 }
 

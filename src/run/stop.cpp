@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/say.h"
 #include "run/outfile.h"
@@ -17,13 +18,9 @@ run_facts facts(const outcome &o)
 // name of the run reached.
 static void say_clash(int slot, int other)
 {
-    char m[2 * 4 * namelen + 128];   // two names shown, and the words between
-    char *p = lead(m, rs.filename[slot]);
-    p += std::snprintf(p, 32, ": the same file as ");
+    std::string m = lead(rs.filename[slot]) + ": the same file as ";
     const char *o = other == slot_in ? "the input file" : rs.filename[other];
-    p = show(p, reinterpret_cast<const unsigned char *>(o), std::strlen(o));
-    *p++ = '\n';
-    *p = '\0';
+    show(m, reinterpret_cast<const unsigned char *>(o), std::strlen(o));
     say(m);
 }
 

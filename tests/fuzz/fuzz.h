@@ -44,7 +44,9 @@ void end(bool completed, const fault &why, const outcome &o);
 
 // io.cpp: a stream that reads the n bytes at data; the pipes the outputs'
 // streams stand on, made once; the start of an input (every stream closed,
-// no name taken); and the bytes the file name reads as, from memory.
+// no name taken); and the bytes the file name reads as, from memory, or
+// with name null every name that exists (no file outside the scratch
+// folder is read, nor a device that could block).
 FILE *memory_file(const void *data, std::size_t n);
 void pool_make();
 void pool_reset();
