@@ -56,7 +56,7 @@ bool psd_file_levels(const char *name, long units, long choice, psd_levels &l)
     r.fmax = w.fmax;
     psd_sum in = input_sum(fs, as);
     if (in.bad != low::none) {
-        explain_at(r, in.point, below(in.bad, false));
+        explain_at(r, in.point, low_text(in.bad, false));
         return false;
     }
     r.o.lin = std::sqrt(in.sum);
@@ -69,7 +69,7 @@ bool psd_file_levels(const char *name, long units, long choice, psd_levels &l)
     }
     psd_sum out = weighted_sum(fs, as, w.fmin, w.fmax);
     if (out.bad != low::none) {
-        explain_at(r, out.point, below(out.bad, true));
+        explain_at(r, out.point, low_text(out.bad, true));
         return false;
     }
     r.o.lout = std::sqrt(out.sum);

@@ -66,7 +66,7 @@ int unsound(const run_facts &r)
     return 0;
 }
 
-const char *below(low what, bool weighted)
+const char *low_text(low what, bool weighted)
 {
     if (what == low::freq)
         return "frequency below 1e-60";

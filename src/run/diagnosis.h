@@ -46,4 +46,4 @@ void explain_at(const run_facts &r, long i, const char *why);
 
 // What the line says of a point whose check failed: "amplitude below
 // 1e-60" and the like, the amplitude a weighted one in the output stage.
-const char *below(low what, bool weighted);
+const char *low_text(low what, bool weighted);

@@ -30,13 +30,13 @@ int stopped(const fault &why, const outcome &o)
     drain_all();
     switch (why.kind) {
     case stop_kind::low_amp:
-        explain_at(facts(o), why.point, below(low::amp, false));
+        explain_at(facts(o), why.point, low_text(low::amp, false));
         break;
     case stop_kind::low_freq:
-        explain_at(facts(o), why.point, below(low::freq, false));
+        explain_at(facts(o), why.point, low_text(low::freq, false));
         break;
     case stop_kind::low_weighted:
-        explain_at(facts(o), why.point, below(low::amp, true));
+        explain_at(facts(o), why.point, low_text(low::amp, true));
         break;
     case stop_kind::file:
         say_failed(rs.filename[why.slot], why.err);
