@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -240,10 +241,11 @@ TEST(assess_run, readme_example)
     tmpdir d;
     const char *files[] = {"seat-x.psd", "seat-y.psd", "seat-z.psd"};
     double aw[naxes];
+    auto room = std::make_unique_for_overwrite<spectrum_room>();
     for (int a = 0; a < naxes; a++) {
         copy_sample(d, files[a]);
         psd_levels l;
-        ASSERT_TRUE(psd_file_levels((d / files[a]).c_str(), 1, a == ax_z ? 1 : 2, l));
+        ASSERT_TRUE(psd_file_levels((d / files[a]).c_str(), 1, a == ax_z ? 1 : 2, *room, l));
         aw[a] = l.weighted;
     }
     run_result r = assess({"--hours", "6", "x=seat-x.psd", "y=seat-y.psd", "z=seat-z.psd"}, d.path);

@@ -1,6 +1,7 @@
 // corvane-assess: a working day of whole-body vibration assessed from the
 // weighted levels of corvane, or levels known already.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,8 @@ int main(int argc, char **argv)
 
     // Each file read as corvane reads it; the first bad one ends the run,
     // having said why.
-    if (!read_sources(r.day))
+    auto room = std::make_unique_for_overwrite<spectrum_room>();
+    if (!read_sources(r.day, *room))
         return 1;
     day_out o = assess(r.day);
     if (beyond_range(r.day, o)) {

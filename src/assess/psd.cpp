@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <span>
 
 #include "base/fileid.h"
@@ -19,7 +18,7 @@
 // The cores in the order corvane's stages take them, on this file's own
 // points: what corvane prints, to the bit, and where it would stop or end
 // with status 2, the line it would give.
-bool psd_file_levels(const char *name, long units, long choice, psd_levels &l)
+bool psd_file_levels(const char *name, long units, long choice, spectrum_room &room, psd_levels &l)
 {
     // A command line's name has no bound of its own: the system says which it opens.
     int e;
@@ -28,18 +27,15 @@ bool psd_file_levels(const char *name, long units, long choice, psd_levels &l)
         say_failed(name, e);
         return false;
     }
-    // The reader writes every value it counts: no clearing needed.
-    auto freq = std::make_unique_for_overwrite<double[]>(maxpts);
-    auto amp = std::make_unique_for_overwrite<double[]>(maxpts);
+    // The reader writes every value it counts: the room needs no clearing.
     run_facts r{name, key_of(f), {}, {}, choice, 0, 0, {}};
-    spectrum_read rd = read_spectrum(f, units, std::span<double, maxpts>(freq.get(), maxpts),
-                                     std::span<double, maxpts>(amp.get(), maxpts));
+    spectrum_read rd = read_spectrum(f, units, room.freq, room.amp);
     std::fclose(f);
     if (rd.err) {
         say_failed(name, rd.err);
         return false;
     }
-    std::span<double> fs(freq.get(), std::size_t(rd.npts)), as(amp.get(), std::size_t(rd.npts));
+    std::span<double> fs(room.freq, std::size_t(rd.npts)), as(room.amp, std::size_t(rd.npts));
     r.freq = fs;
     r.amp = as;
     r.o.left = rd.left;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t n)
             broken("a refused argument's line: not \"corvane-assess: \" and printable text");
         break;
     case args_run:
-        if (read_sources(r.day)) {
+        // One room for all inputs: the sanitizer's allocator maps a new one
+        // afresh, and its page faults would cost several times the run.
+        static auto room = std::make_unique_for_overwrite<spectrum_room>();
+        if (read_sources(r.day, *room)) {
             if (err_said().lines != 0)
                 broken("a line on standard error for files that were read");
             day_out o = assess(r.day);
