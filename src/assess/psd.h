@@ -20,6 +20,7 @@ struct spectrum_room {
 
 // Reads the file into room, fills l and returns true for a spectrum that
 // corvane completes soundly with that units answer (1 G^2/Hz, 2
-// (m/s^2)^2/Hz) and weighting (1 Wk to 7 Wb); otherwise writes one line on standard error, "corvane-assess: ",
-// the file and its line where there is one, and why, and returns false.
+// (m/s^2)^2/Hz) and weighting (1 Wk to 7 Wb); otherwise writes one line
+// on standard error, "corvane-assess: ", the file and its line where there
+// is one, and why, and returns false.
 bool psd_file_levels(const char *name, long units, long choice, spectrum_room &room, psd_levels &l);
