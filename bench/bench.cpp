@@ -22,12 +22,12 @@
 #include "integration/integrate.h"
 #include "scan_cases.h"
 #include "base/fmt.h"
-#include "base/outfile.h"
-#include "base/run_state.h"
+#include "run/outfile.h"
+#include "run/run_state.h"
+#include "run/stages.h"
 #include "spectrum/reader.h"
 #include "spectrum/scan.h"
-#include "weighting/apply.h"
-#include "weighting/calculate.h"
+#include "weighting/select.h"
 #include "weighting/tables.h"
 
 #include "base/say.h"
@@ -61,10 +61,12 @@ void setup()
     const std::string &t = spectrum();
     scan_src s{t.data(), t.data() + t.size(), nullptr};
     rs.npts = scan_pairs(s, rs.freq, rs.amp, maxpts);
-    calculate_weights();
+    fill_tables(rs.tab);
+    to_factors(rs.tab);
+    rs.sel = select_weighting(rs.tab, rs.choice);
     for (int slot : {(int)slot_out, (int)slot_wint}) {
         std::strcpy(rs.filename[slot], "/dev/null");
-        if (open_out(slot) != opened)
+        if (open_out(slot).how != opening::opened)
             std::abort();
     }
 }
@@ -86,9 +88,12 @@ void weighting(benchmark::State &st)
     setup();
     static double amp[maxpts];
     std::memcpy(amp, rs.amp, sizeof amp);
+    outcome o{};
+    fault why{};
     for (auto _ : st) {
         std::memcpy(rs.amp, amp, sizeof amp);
-        apply_weights();
+        if (!apply_weights(o, why))
+            std::abort();
     }
     st.SetItemsProcessed(st.iterations() * rs.npts);
 }

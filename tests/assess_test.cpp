@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -240,10 +241,11 @@ TEST(assess_run, readme_example)
     tmpdir d;
     const char *files[] = {"seat-x.psd", "seat-y.psd", "seat-z.psd"};
     double aw[naxes];
+    auto room = std::make_unique_for_overwrite<spectrum_room>();
     for (int a = 0; a < naxes; a++) {
         copy_sample(d, files[a]);
         psd_levels l;
-        ASSERT_TRUE(psd_file_levels((d / files[a]).c_str(), 1, a == ax_z ? 1 : 2, l));
+        ASSERT_TRUE(psd_file_levels((d / files[a]).c_str(), 1, a == ax_z ? 1 : 2, *room, l));
         aw[a] = l.weighted;
     }
     run_result r = assess({"--hours", "6", "x=seat-x.psd", "y=seat-y.psd", "z=seat-z.psd"}, d.path);
@@ -370,6 +372,24 @@ TEST(assess_run, limit_per_axis_csv)
                                                                         {"day,,limit_axis", "z"}}));
 }
 
+// A level and a factor given as -0 are 0 in the CSV too.
+TEST(assess_run, negative_zero_csv)
+{
+    tmpdir d;
+    run_result r = assess({"--csv", "--comfort-k", "-0", "--hours", "8", "z=-0"}, d.path);
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::pair<std::string, std::string>> zeros;
+    for (auto &row : csv_rows(r.out))
+        if (row.second.find('0') != std::string::npos && row.second.find_first_not_of("-0") == std::string::npos)
+            zeros.push_back(row);
+    EXPECT_EQ(zeros, (std::vector<std::pair<std::string, std::string>>{{"1,z,a_w", "0"},
+                                                                        {"1,z,k_a_w", "0"},
+                                                                        {"1,z,comfort_k", "0"},
+                                                                        {"1,,a_v", "0"},
+                                                                        {"day,z,A8", "0"},
+                                                                        {"day,,A8", "0"}}));
+}
+
 // Lines of the report for the cases that shape it, each line whole.
 TEST(assess_run, report_lines)
 {
@@ -429,6 +449,13 @@ TEST(assess_run, report_lines)
         {{"--units", "si", "--hours", "1", "x:g=0.5.psd", "y=short.psd", "z=./0.5"},
          {"  0.5.psd, G^2/Hz\n", "  short.psd, (m/s^2)^2/Hz\n", "  ./0.5, (m/s^2)^2/Hz\n"}, nullptr},
         {{"--hours", "1", "z=0.5"}, {"  level given\n"}, "0.5.psd"},
+        // A word that from_chars would take is a file all the same.
+        {{"--hours", "1", "z=nan(1)"}, {"  nan(1), G^2/Hz\n"}, nullptr},
+        // "--" ends the options; a level and a factor of -0 are 0.
+        {{"--comfort-k", "-0", "--hours", "1", "--", "z=-0"},
+         {axis_row('z', "Wk", 0, 1, "level given"), "  vibration total value a_v = 0 m/s^2 (k = 0)\n",
+          "  z          0\n"},
+         nullptr},
     };
     for (auto &row : rows) {
         SCOPED_TRACE(row.args.back());
@@ -438,6 +465,7 @@ TEST(assess_run, report_lines)
         spit(d / "sub.psd", "0.1 1\n0.4 1\n");
         spit(d / "0.5", "2 1\n50 1\n");
         spit(d / "0.5.psd", "2 1\n50 1\n");
+        spit(d / "nan(1)", "2 1\n50 1\n");
         run_result r = assess(row.args, d.path);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
@@ -481,6 +509,12 @@ TEST(assess_run, bad_input)
         {{"--hours", "8", "z=-0.5"}, p + "z=-0.5: a level is a finite number of m/s^2, 0 or more"},
 
         {{"--hours", "8", "z=1e999"}, p + "z=1e999: a level is a finite number of m/s^2, 0 or more"},
+        // Squares past the range of doubles: no figure to print.
+        {{"--hours", "8", "x=1e200"}, p + "the day's figures exceed the range of numbers: a level, factor or value is too large"},
+        {{"--action", "1e300", "--hours", "8", "z=1e-10"},
+         p + "the day's figures exceed the range of numbers: a level, factor or value is too large"},
+        // An argument's control bytes never reach the terminal.
+        {{"--hours", "8", "\x1b[2Jz=1"}, p + "\\x1B[2Jz=1: unknown axis \\x1B[2Jz: x, y or z"},
         {{"--hours", "8", "z="}, p + "z=: no file or level after ="},
         {{"--hours", "6", "--hours", "2", "z=0.5"}, p + "--hours 6: operation 1 has no axis"},
         {{"--hours", "6", "z=0.5", "--hours", "2"}, p + "--hours 2: operation 2 has no axis"},
@@ -496,6 +530,13 @@ TEST(assess_run, bad_input)
         {{"--hours", "8", "z=missing.psd"}, p + "missing.psd: No such file or directory"},
         {{"--hours", "8", "z=./0.5"}, p + "./0.5: No such file or directory"},
         {{"--hours", "8", "z=nan"}, p + "nan: No such file or directory"},   // no digit: a file
+        {{"--hours", "8", "z=-nan(1)"}, p + "-nan(1): No such file or directory"},
+        {{"--hours", "8", "z=0,5"}, p + "z=0,5: a level takes a decimal point, as 0.5 (a file of that name is written ./0,5)"},
+        {{"--hours", "8", "z:si=,5e-1"}, p + "z:si=,5e-1: a level takes a decimal point, as .5e-1 (a file of that name is written ./,5e-1)"},
+        {{"--hours", "8", "z=0,5,1"}, p + "0,5,1: No such file or directory"},
+        // After "--" every argument is an axis.
+        {{"--hours", "8", "z=0.5", "--", "--csv"}, p + "--csv: not an axis: write AXIS=FILE or AXIS=LEVEL, as z=seat-z.psd"},
+        {{"--hours", "8", "--", "z=0.5", "-h"}, p + "-h: not an axis: write AXIS=FILE or AXIS=LEVEL, as z=seat-z.psd"},
         {{"--hours", "8", "z=folder"}, p + "folder: Is a directory"},
         {{"--hours", "8", "z=text.psd"}, p + "text.psd:3: reading stopped at text that is not a number: \"freq amp\""},
         {{"--hours", "8", "z=zero.psd"}, p + "zero.psd:2: amplitude below 1e-60: \"2 0\""},
@@ -529,6 +570,58 @@ TEST(assess_run, bad_input)
     }
 }
 
+// Names are shown whole in the line whatever their length, bytes outside
+// ASCII as \xNN: one the system refuses gets its reason, and a path past
+// 260 bytes that it opens is read.
+TEST(assess_run, names_of_any_length)
+{
+    const std::string p = "corvane-assess: ", e = "\xC3\xA9";   // e acute, two bytes
+    auto times = [](const std::string &s, int n) {
+        std::string t;
+        while (n-- > 0)
+            t += s;
+        return t;
+    };
+    auto shown = [](const std::string &s) {
+        std::string t;
+        for (unsigned char c : s)
+            t += c >= 0x20 && c < 0x7f ? std::string(1, char(c)) : fmt("\\x%02X", c);
+        return t;
+    };
+    bool win = std::getenv("CORVANE_ASSESS_WIN") != nullptr;
+    for (const std::string &name : {times("a", 2000), times(e, 160), times(e, 400)}) {
+        SCOPED_TRACE(name.size());
+        tmpdir d;
+        run_result r = assess({"--hours", "1", "z=" + name}, d.path);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        if (!win) {
+            EXPECT_EQ(r.err, p + shown(name) + ": File name too long\n");
+        } else {   // the name as the Windows code page has it, and the system's reason
+            EXPECT_EQ(r.err.rfind(p, 0), 0u) << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        }
+    }
+    if (win)
+        GTEST_SKIP() << "a path past 260 bytes is the Windows system's to refuse";
+    // Five folders of 200 bytes and one of two-byte characters: 1205 bytes.
+    tmpdir d;
+    std::string dir = times(times("d", 200) + "/", 5) + times(e, 100);
+    std::filesystem::create_directories(d / dir);
+    spit(d / (dir + "/good.psd"), "1 1\n10 1\n");
+    spit(d / (dir + "/zero.psd"), "1 1\n2 0\n3 1\n");
+    run_result r = assess({"--hours", "1", "z:si=" + dir + "/good.psd"}, d.path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("  " + dir + "/good.psd, (m/s^2)^2/Hz\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n    " + dir + "/good.psd: 1 to 10 Hz, "), std::string::npos) << r.out;
+    r = assess({"--csv", "--hours", "1", "z:si=" + dir + "/good.psd"}, d.path);
+    EXPECT_NE(r.out.find("\n1,z,file," + dir + "/good.psd\n"), std::string::npos) << r.out;
+    r = assess({"--hours", "1", "z=" + dir + "/zero.psd"}, d.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, p + shown(dir) + "/zero.psd:2: amplitude below 1e-60: \"2 0\"\n");
+}
+
 TEST(assess_run, help_and_version)
 {
     tmpdir d;
@@ -536,8 +629,9 @@ TEST(assess_run, help_and_version)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "corvane-assess " CORVANE_VERSION "\n");
     EXPECT_EQ(r.err, "");
-    // Asked for among other arguments, even bad ones.
-    r = assess({"--hours", "0", "--help"}, d.path);
+    // Asked for among other arguments, even bad ones; -h is --help.
+    r = assess({"--hours", "0", "-h"}, d.path);
+    EXPECT_EQ(r.out, assess({"--help"}, d.path).out);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("Usage: corvane-assess [OPTION]... --hours H AXIS=SOURCE...", 0), 0u) << r.out;

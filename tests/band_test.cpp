@@ -8,20 +8,26 @@
 #include <random>
 #include <vector>
 
-#include "base/run_state.h"
 #include "weighting/band.h"
 
 namespace {
+
+// The centres as the tables hold them.
+const double fc[nbands] = {
+    0.02, 0.025, 0.0315, 0.04, 0.05, 0.063, 0.08, 0.1, 0.125, 0.16, 0.2,
+    0.25, 0.315, 0.4, 0.5, 0.63, 0.8, 1, 1.25, 1.6, 2, 2.5, 3.15, 4, 5,
+    6.3, 8, 10, 12.5, 16, 20, 25, 31.5, 40, 50, 63, 80, 100, 125, 160,
+    200, 250, 315, 400};
 
 // Every band from the first, both tests as written: the order that decides.
 int linear(double f, bool &centre)
 {
     for (int j = 0; j < nbands; j++) {
-        if (std::fabs((f - rs.fc[j]) / rs.fc[j]) < 0.01) {
+        if (std::fabs((f - fc[j]) / fc[j]) < 0.01) {
             centre = true;
             return j;
         }
-        if (j < nbands - 1 && rs.fc[j] < f && f < rs.fc[j + 1]) {
+        if (j < nbands - 1 && fc[j] < f && f < fc[j + 1]) {
             centre = false;
             return j;
         }
@@ -38,38 +44,24 @@ std::vector<double> edges()
                               -inf, std::numeric_limits<double>::quiet_NaN()};
     for (int j = 0; j < nbands; j++)
         for (double k : {1.0, 0.99, 1.01, 0.98, 1.02}) {
-            double f = rs.fc[j] * k;
+            double f = fc[j] * k;
             for (int u = 0; u < 4; u++) {
                 fs.push_back(f);
                 fs.push_back(-f);
                 f = std::nextafter(f, inf);
             }
-            f = rs.fc[j] * k;
+            f = fc[j] * k;
             for (int u = 0; u < 4; u++)
                 fs.push_back(f = std::nextafter(f, -inf));
         }
     return fs;
 }
 
-// A zero-filled record with the centres as the tables hold them, and the
-// band search set up for them.
-void centres()
-{
-    std::memset(&rs, 0, sizeof rs);
-    static const double fc[nbands] = {
-        0.02, 0.025, 0.0315, 0.04, 0.05, 0.063, 0.08, 0.1, 0.125, 0.16, 0.2,
-        0.25, 0.315, 0.4, 0.5, 0.63, 0.8, 1, 1.25, 1.6, 2, 2.5, 3.15, 4, 5,
-        6.3, 8, 10, 12.5, 16, 20, 25, 31.5, 40, 50, 63, 80, 100, 125, 160,
-        200, 250, 315, 400};
-    std::memcpy(rs.fc, fc, sizeof fc);
-    band_cuts();
-}
-
 } // namespace
 
 TEST(band, same_as_walking_every_band)
 {
-    centres();
+    const band_map m = band_cuts(fc);
     std::vector<double> fs = edges();
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> lg(-3.0, 3.0);
@@ -83,7 +75,7 @@ TEST(band, same_as_walking_every_band)
     for (double f : fs) {
         bool want = false, got = false;
         int a = linear(f, want);
-        int b = find_band(f, got, lo);
+        int b = find_band(m, f, got, lo);
         if ((a != b || (a >= 0 && want != got)) && failed++ < 20)
             ADD_FAILURE() << "f " << f << ": band " << b << (got ? " centre" : "")
                           << ", walking every band gives " << a << (want ? " centre" : "");
@@ -96,18 +88,18 @@ TEST(band, same_as_walking_every_band)
 // point is interpolated towards the next band, or past the last matches none.
 TEST(band, exactly_one_per_cent_above_a_centre)
 {
-    centres();
+    const band_map m = band_cuts(fc);
     struct { double f; int j; } rows[] = {
         {12.625, 28}, {25.25, 31}, {50.5, 34}, {101, 37},
         {126.25, 38}, {202, 40}, {252.5, 41}, {404, -1},
     };
     for (auto &r : rows) {
         SCOPED_TRACE(r.f);
-        double fc = rs.fc[r.j < 0 ? nbands - 1 : r.j];
-        ASSERT_EQ((r.f - fc) / fc, 0.01);
+        double c = fc[r.j < 0 ? nbands - 1 : r.j];
+        ASSERT_EQ((r.f - c) / c, 0.01);
         bool centre = true;
         int h = 0;
-        EXPECT_EQ(find_band(r.f, centre, h), r.j);
+        EXPECT_EQ(find_band(m, r.f, centre, h), r.j);
         if (r.j >= 0) {
             EXPECT_FALSE(centre);
         }

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "harness.h"
-#include "base/run_state.h"
+#include "spectrum/reader.h"
 #include "texts.h"
 
 static const std::string amp = "\n input amplitude error \n", freq = "\n input frequency error \n";

@@ -11,11 +11,10 @@
 #include <string>
 
 #include "harness.h"
-#include "base/outfile.h"
-#include "base/run_state.h"
+#include "run/outfile.h"
+#include "run/run_state.h"
+#include "run/stages.h"
 #include "weighting/factor.h"
-#include "weighting/calculate.h"
-#include "weighting/select.h"
 #include "weighting/tables.h"
 
 namespace {
@@ -110,9 +109,10 @@ protected:
         std::filesystem::current_path(d.path);
         std::memset(&rs, 0, sizeof rs);
         rs.choice = 1;
-        calculate_weights();
+        fault why{};
+        ASSERT_TRUE(calculate_weights(why));
         for (int k = 0; k < nweights; k++) {
-            close_out(slot_tab + k);
+            ASSERT_TRUE(close_out(slot_tab + k, why));
             std::string t = slurp(table_names[k]);
             const char *p = t.c_str();
             for (int j = 0; j < nbands; j++) {
@@ -131,7 +131,7 @@ TEST_F(tables, factors_as_on_linux)
     for (int j = 0; j < nbands; j++)
         for (int k = 0; k < nweights; k++) {
             SCOPED_TRACE(testing::Message() << table_names[k] << ", band " << j << ", " << db[j][k] << " dB");
-            EXPECT_EQ(bits(table(k + 1)[j]), linux_factors[j][k]);
+            EXPECT_EQ(bits(rs.tab.w[k][j]), linux_factors[j][k]);
         }
 }
 

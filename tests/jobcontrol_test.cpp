@@ -225,24 +225,28 @@ struct shell {
 
 class jobcontrol : public ::testing::TestWithParam<const char *> {};
 
-// A run started in the background cannot take a key: it ends as a run
-// without a terminal does, with the same console text and files, and
-// leaves the terminal alone. Brought to the foreground before its wait, it
-// waits for a key as usual.
-TEST_P(jobcontrol, background_run_ends_without_waiting)
+// A run started in the background cannot take a key, nor one whose
+// standard output goes to a file, where no one sees the prompt: each ends
+// as a run without a terminal does, with the same console text and files,
+// and leaves the terminal alone. Brought to the foreground before its wait,
+// its prompt on the terminal, it waits for a key as usual.
+TEST_P(jobcontrol, run_that_cannot_be_answered_ends_without_waiting)
 {
     tmpdir ref;
     spit(ref / "in.psd", spectrum);
     run_result want = run(ref.path, answers);
     ASSERT_EQ(want.status, 0);
+    const std::string piped = "printf 'in.psd\\n2\\n1\\nout.psd\\n' | corvane";
 
+    enum { background, redirected, brought_back };
     struct row {
         const char *name;
-        bool back;   // brought to the foreground before the wait
+        int how;
     };
     static const row rows[] = {
-        {"in the background to the end", false},
-        {"brought to the foreground before the wait", true},
+        {"in the background to the end", background},
+        {"in the foreground, its output to a file", redirected},
+        {"brought to the foreground before the wait", brought_back},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -253,16 +257,21 @@ TEST_P(jobcontrol, background_run_ends_without_waiting)
         ASSERT_NE(sh.seen, 0u) << "no prompt:\n" << sh.out;
         std::size_t mark = sh.seen;
 
-        if (!r.back) {
-            // A shell's wait sees the job's status, or 128 and more when stopped.
-            sh.type("printf '" + std::string("in.psd\\n2\\n1\\nout.psd\\n") +
-                    "' | corvane > log.txt & wait $!; echo \"st=$?=\"\n");
+        if (r.how == background) {
+            // A shell's wait sees the job's status, or 128 and more when
+            // stopped; shown on a line of its own, after the prompt's.
+            sh.type(piped + " & wait $!; printf '\\nst=%s=\\n' $?\n");
             ASSERT_EQ(sh.result(), 0) << sh.since(mark);
+            EXPECT_NE(sh.since(mark).find("Press any key to exit."), std::string::npos) << sh.since(mark);
+        } else if (r.how == redirected) {
+            sh.type(piped + " > log.txt; echo \"st=$?=\"\n");
+            ASSERT_EQ(sh.result(), 0) << sh.since(mark);
+            EXPECT_EQ(slurp(d / "log.txt"), want.out);
         } else {
             // The answers come through a pipe the test fills once the job
             // is in the foreground again.
             ASSERT_EQ(mkfifo((d / "fifo").c_str(), 0600), 0);
-            sh.type("cat fifo | corvane > log.txt &\n");
+            sh.type("cat fifo | corvane &\n");
             ASSERT_TRUE(sh.expect(ps1)) << sh.since(mark);
             sh.type("fg\n");
             ASSERT_TRUE(sh.expect("corvane")) << sh.since(mark);
@@ -275,13 +284,13 @@ TEST_P(jobcontrol, background_run_ends_without_waiting)
             close(f);
             ASSERT_TRUE(sh.modes(sh.wait)) << sh.since(mark);
             EXPECT_FALSE(sh.shows(ps1, 300)) << "ended without a key:\n" << sh.since(mark);
+            std::size_t waiting = sh.out.size();
             sh.type("#");
             ASSERT_TRUE(sh.expect(ps1)) << sh.since(mark);
-            EXPECT_EQ(sh.since(mark).find('#'), std::string::npos) << "key echoed";
+            EXPECT_EQ(sh.out.find('#', waiting), std::string::npos) << "key echoed";
             EXPECT_EQ(sh.status(), 0) << sh.since(mark);
         }
 
-        EXPECT_EQ(slurp(d / "log.txt"), want.out);
         EXPECT_EQ(slurp(d / "out.psd"), slurp(ref / "out.psd"));
         EXPECT_TRUE(sh.modes(sh.prompt, 2000)) << "modes at the prompt changed";
         EXPECT_EQ(sh.since(mark).find("Stopped"), std::string::npos) << sh.since(mark);

@@ -1,17 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "harness.h"
 #include "scan_ref.h"
-#include "base/run_state.h"
 #include "spectrum/reader.h"
 #include "spectrum/scan.h"
 
@@ -211,34 +213,34 @@ TEST(ScanPair, MatchesStrtodBitForBit)
     }
 }
 
-// A stage test: the text goes into a file, opened as the dialogue opens it.
+// The text goes into a file, opened and read as the programs read it, into
+// arrays that hold a value of an earlier spectrum everywhere: what the
+// reader counts, it writes.
 class ReadInput : public testing::Test {
 protected:
     tmpdir dir;
-
-    void SetUp() override { std::memset(&rs, 0, sizeof rs); }
-    void TearDown() override
-    {
-        if (rs.fp[slot_in])
-            std::fclose(rs.fp[slot_in]);
-        rs.fp[slot_in] = nullptr;
-    }
+    std::vector<double> fs = std::vector<double>(maxpts), as = std::vector<double>(maxpts);
+    spectrum_read got{};
 
     void read(const std::string &text, long units)
     {
-        std::memset(&rs, 0, sizeof rs);
         spit(dir / "in.psd", text);
-        rs.fp[slot_in] = std::fopen((dir / "in.psd").c_str(), "rb");
-        ASSERT_NE(rs.fp[slot_in], nullptr);
-        rs.units = units;
-        read_input_data();
-        EXPECT_EQ(rs.fp[slot_in], nullptr);
+        int e = 0;
+        FILE *f = open_spectrum((dir / "in.psd").c_str(), e);
+        ASSERT_NE(f, nullptr) << e;
+        std::fill(fs.begin(), fs.end(), sentinel);
+        std::fill(as.begin(), as.end(), sentinel);
+        got = read_spectrum(f, units, std::span<double, maxpts>(fs.data(), maxpts),
+                            std::span<double, maxpts>(as.data(), maxpts));
+        std::fclose(f);
+        EXPECT_EQ(got.err, 0);
     }
 
-    // First index where a differs from want, zeros after its end; -1 when none.
-    static long diff(const double *a, const std::vector<double> &want)
+    // First index below n where a differs from want, zeros after its end;
+    // -1 when none.
+    static long diff(const std::vector<double> &a, long n, const std::vector<double> &want)
     {
-        for (long i = 0; i < maxpts; i++) {
+        for (long i = 0; i < n; i++) {
             double w = i < static_cast<long>(want.size()) ? want[i] : 0.0;
             if (!same_bits(a[i], w))
                 return i;
@@ -246,13 +248,13 @@ protected:
         return -1;
     }
 
-    void expect(long npts, const std::vector<double> &freq, const std::vector<double> &amp)
+    void expect(long npts, const std::vector<double> &f, const std::vector<double> &a)
     {
-        EXPECT_EQ(rs.npts, npts);
-        long i = diff(rs.freq, freq);
-        EXPECT_EQ(i, -1) << "freq[" << i << "] = " << (i >= 0 ? rs.freq[i] : 0);
-        i = diff(rs.amp, amp);
-        EXPECT_EQ(i, -1) << "amp[" << i << "] = " << (i >= 0 ? rs.amp[i] : 0);
+        EXPECT_EQ(got.npts, npts);
+        long i = diff(fs, got.npts, f);
+        EXPECT_EQ(i, -1) << "freq[" << i << "] = " << (i >= 0 ? fs[i] : 0);
+        i = diff(as, got.npts, a);
+        EXPECT_EQ(i, -1) << "amp[" << i << "] = " << (i >= 0 ? as[i] : 0);
     }
 };
 
@@ -325,14 +327,16 @@ TEST_F(ReadInput, ReadsNumbersAcrossBufferEnds)
     }
 }
 
-TEST_F(ReadInput, ReadErrorStopsTheRun)
+TEST_F(ReadInput, ReadErrorIsReported)
 {
     // a directory opens for reading here but every read fails
-    std::memset(&rs, 0, sizeof rs);
-    rs.fp[slot_in] = std::fopen(dir.path.c_str(), "rb");
-    if (!rs.fp[slot_in])
+    FILE *f = std::fopen(dir.path.c_str(), "rb");
+    if (!f)
         GTEST_SKIP() << "directories do not open as streams here";
-    EXPECT_EXIT(read_input_data(), ::testing::ExitedWithCode(1), "");
+    got = read_spectrum(f, 2, std::span<double, maxpts>(fs.data(), maxpts), std::span<double, maxpts>(as.data(), maxpts));
+    std::fclose(f);
+    EXPECT_EQ(got.err, EISDIR);
+    EXPECT_EQ(got.npts, 0);
 }
 
 } // namespace

@@ -8,15 +8,16 @@
 #include <string>
 
 #include "harness.h"
-#include "base/outfile.h"
-#include "base/run_state.h"
-#include "weighting/apply.h"
-#include "weighting/select.h"
-#include "weighting/calculate.h"
+#include "run/outfile.h"
+#include "run/run_state.h"
+#include "run/stages.h"
 #include "weighting/interp.h"
+#include "weighting/select.h"
+#include "weighting/tables.h"
 
-// A zero-filled record and the tables ready, in a working directory of its own.
-class weighting : public ::testing::Test {
+// A zero-filled record and the tables in power factors, in a working
+// directory of its own.
+class weights : public ::testing::Test {
 protected:
     tmpdir d;
     std::string home;
@@ -27,8 +28,8 @@ protected:
         home = getcwd(b, sizeof b);
         ASSERT_EQ(chdir(d.path.c_str()), 0);
         std::memset(&rs, 0, sizeof rs);
-        rs.choice = 1;
-        calculate_weights();
+        fill_tables(rs.tab);
+        to_factors(rs.tab);
     }
     void TearDown() override
     {
@@ -43,56 +44,58 @@ protected:
     // Weights one point of amplitude 1; returns what the run wrote.
     void weigh(long choice, double f, std::string &wint, std::string &out)
     {
-        rs.choice = choice;
-        select_weighting();
+        rs.sel = select_weighting(rs.tab, choice);
         std::strcpy(rs.filename[slot_out], "out.psd");
         std::strcpy(rs.filename[slot_wint], "wint.out");
-        ASSERT_EQ(open_out(slot_out), opened);
-        ASSERT_EQ(open_out(slot_wint), opened);
+        ASSERT_EQ(open_out(slot_out).how, opening::opened);
+        ASSERT_EQ(open_out(slot_wint).how, opening::opened);
         rs.npts = 1;
         rs.freq[0] = f;
         rs.amp[0] = 1;
-        apply_weights();
-        close_out(slot_out);
-        close_out(slot_wint);
+        outcome o{};
+        fault why{};
+        ASSERT_TRUE(apply_weights(o, why));
+        ASSERT_TRUE(close_out(slot_out, why));
+        ASSERT_TRUE(close_out(slot_wint, why));
         wint = slurp("wint.out");
         out = slurp("out.psd");
     }
 };
 
-TEST_F(weighting, factors)
+TEST_F(weights, factors)
 {
-    EXPECT_NEAR(rs.wk[27], 0.97724, 0.000005);   // Wk, 10 Hz, -0.1 dB
-    EXPECT_EQ(rs.fc[27], 10.0);
-    EXPECT_EQ(rs.wk[0], 1e-9);                   // -90 dB
-    EXPECT_EQ(rs.wf[43], 1e-9);
-    EXPECT_EQ(rs.wc[18], 1.0);                   // 0 dB
-    EXPECT_EQ(rs.fc[0], 0.02);
-    EXPECT_EQ(rs.fc[43], 400.0);
+    const band_tables &t = rs.tab;
+    EXPECT_NEAR(t.w[0][27], 0.97724, 0.000005);  // Wk, 10 Hz, -0.1 dB
+    EXPECT_EQ(t.fc[27], 10.0);
+    EXPECT_EQ(t.w[0][0], 1e-9);                  // -90 dB
+    EXPECT_EQ(t.w[2][43], 1e-9);                 // Wf
+    EXPECT_EQ(t.w[3][18], 1.0);                  // Wc, 0 dB
+    EXPECT_EQ(t.fc[0], 0.02);
+    EXPECT_EQ(t.fc[43], 400.0);
 }
 
-TEST_F(weighting, pass_bands)
+TEST_F(weights, pass_bands)
 {
     for (long c = 1; c <= nweights; c++) {
         SCOPED_TRACE(c);
-        rs.choice = c;
-        select_weighting();
-        EXPECT_EQ(rs.fmin, c == 3 ? 0.02 : 0.1);
-        EXPECT_EQ(rs.fmax, c == 3 ? 3.15 : 400.0);
-        EXPECT_EQ(rs.wsel[20], table(c)[20]);
+        weighting s = select_weighting(rs.tab, c);
+        EXPECT_EQ(s.fmin, c == 3 ? 0.02 : 0.1);
+        EXPECT_EQ(s.fmax, c == 3 ? 3.15 : 400.0);
+        EXPECT_EQ(s.w[20], rs.tab.w[c - 1][20]);
+        EXPECT_EQ(s.fc[20], rs.tab.fc[20]);
     }
     // The threshold itself does not pass.
-    rs.wk[7] = 1e-8;
-    rs.wk[43] = 1e-8;
-    rs.choice = 1;
-    select_weighting();
-    EXPECT_EQ(rs.fmin, 0.125);
-    EXPECT_EQ(rs.fmax, 315.0);
+    band_tables t = rs.tab;
+    t.w[0][7] = 1e-8;
+    t.w[0][43] = 1e-8;
+    weighting s = select_weighting(t, 1);
+    EXPECT_EQ(s.fmin, 0.125);
+    EXPECT_EQ(s.fmax, 315.0);
 }
 
 // Points against bands: snapped within one per cent above a centre,
 // interpolated on log-log axes between centres.
-TEST_F(weighting, single_points)
+TEST_F(weights, single_points)
 {
     const double w = std::pow(10.0, -0.1 / 10);
     auto between = [](double f, double f1, double d1, double f2, double d2) {
@@ -125,15 +128,15 @@ TEST_F(weighting, single_points)
     }
 }
 
-TEST_F(weighting, geometric_mean_at_log_midpoint)
+TEST_F(weights, geometric_mean_at_log_midpoint)
 {
     std::string wint, out;
     weigh(1, std::sqrt(8.0 * 10.0), wint, out);
-    EXPECT_NEAR(rs.amp[0], std::sqrt(rs.wk[26] * rs.wk[27]), 1e-15);
+    EXPECT_NEAR(rs.amp[0], std::sqrt(rs.tab.w[0][26] * rs.tab.w[0][27]), 1e-15);
 }
 
 // Below the lowest band by more than one per cent: nothing applies.
-TEST_F(weighting, below_lowest_band_untouched)
+TEST_F(weights, below_lowest_band_untouched)
 {
     std::string wint, out;
     weigh(3, 0.0197, wint, out);

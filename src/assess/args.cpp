@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/say.h"
+
 const char usage[] =
     "Usage: corvane-assess [OPTION]... --hours H AXIS=SOURCE... [--hours H ...]...\n"
     "Assesses a working day of whole-body vibration by the r.m.s. method: the\n"
@@ -26,7 +28,8 @@ const char usage[] =
     "  --limit V        exposure limit value A(8), m/s^2 (1.15); V, or VX,VY,VZ\n"
     "  --comfort-k K    factors k of a_v (1, seat surface); K, or KX,KY,KZ\n"
     "  --csv            the figures as CSV, one a line, instead of the report\n"
-    "  --help, --version\n"
+    "  --               ends the options: every argument after it is an axis\n"
+    "  -h, --help, --version\n"
     "\n"
     "Example: corvane-assess --hours 6 x=seat-x.psd y=seat-y.psd z=seat-z.psd\n";
 
@@ -51,22 +54,36 @@ static std::vector<std::string> split(const std::string &s, char sep)
     return parts;
 }
 
-// A whole text that reads as a decimal number; one past the range of
-// doubles reads as a number that is not finite. Without a digit it is no
-// number ("inf", "nan"), and so a file name.
+// A whole text that reads as a decimal number: a sign at most, then a
+// digit or a point; one past the range of doubles reads as a number that is
+// not finite. Words are no numbers ("inf", "nan(1)"), and so file names.
 static bool number(const std::string &s, double &v)
 {
-    if (s.find_first_of("0123456789") == std::string::npos)
-        return false;
     const char *b = s.data(), *e = b + s.size();
-    if (b < e && *b == '+' && b + 1 < e && b[1] != '-')
+    const char *d = b < e && (*b == '+' || *b == '-') ? b + 1 : b;
+    if (d == e || !(std::isdigit((unsigned char)*d) || *d == '.'))
+        return false;
+    if (*b == '+')
         b++;
     auto [p, ec] = std::from_chars(b, e, v);
-    if (b == e || p != e)
+    if (p != e)
         return false;
     if (ec == std::errc::result_out_of_range)
         v = NAN;
     return ec == std::errc() || ec == std::errc::result_out_of_range;
+}
+
+// The number s would be with its one comma a decimal point ("0,5" as
+// "0.5"), or "" where it would be none.
+static std::string point_for_comma(const std::string &s)
+{
+    std::size_t c = s.find(',');
+    if (c == std::string::npos || s.find(',', c + 1) != std::string::npos)
+        return "";
+    std::string dot = s;
+    dot[c] = '.';
+    double v;
+    return number(dot, v) ? dot : "";
 }
 
 // "V" or "VX,VY,VZ", each finite and above 0 (or 0 too, with zero).
@@ -135,6 +152,8 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops)
     if (src.empty())
         return a + ": no file or level after =";
     double v;
+    if (std::string dot = point_for_comma(src); !dot.empty())
+        return a + ": a level takes a decimal point, as " + dot + " (a file of that name is written ./" + src + ")";
     if (number(src, v)) {
         if (x.units)
             return a + ": units belong to a spectrum file, not to a level";
@@ -150,13 +169,18 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops)
 int parse_args(const std::vector<std::string> &args, request &r, std::string &err)
 {
     for (const std::string &a : args) {
-        if (a == "--help")
+        if (a == "--")
+            break;
+        if (a == "--help" || a == "-h")
             return args_help;
         if (a == "--version")
             return args_version;
     }
+    // The arguments shown as the lines show file names: no control byte
+    // of theirs reaches the terminal.
     auto fail = [&](const std::string &why) {
-        err = "corvane-assess: " + why;
+        err = "corvane-assess: ";
+        show(err, reinterpret_cast<const unsigned char *>(why.data()), why.size());
         return args_bad;
     };
     day_in &d = r.day;
@@ -169,9 +193,14 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
     std::string opened;   // the last --hours as typed
     static const char *const options[] = {"--hours", "--units", "--action", "--limit", "--comfort-k", "--csv"};
 
+    bool opts = true;   // until "--": every argument after it is an axis
     for (std::size_t i = 0; i < args.size(); i++) {
         const std::string &a = args[i];
-        if (a.size() < 2 || a[0] != '-') {
+        if (opts && a == "--") {
+            opts = false;
+            continue;
+        }
+        if (!opts || a.size() < 2 || a[0] != '-') {
             std::string why = axis_arg(a, d.ops);
             if (!why.empty())
                 return fail(why);

@@ -136,3 +136,21 @@ day_out assess(const day_in &d)
     }
     return o;
 }
+
+bool beyond_range(const day_in &d, const day_out &o)
+{
+    bool moves = false;
+    for (const operation &op : d.ops) {
+        for (int a = 0; a < naxes; a++)
+            if (op.ax[a].given) {
+                if (!std::isfinite(health_k(a) * op.ax[a].a_w))
+                    return true;
+                moves = moves || op.ax[a].a_w > 0;
+            }
+        if (!std::isfinite(total_value(op, d.comfort_k)))
+            return true;
+    }
+    // A time is infinite only where no axis moves: the value is never reached.
+    bool times = d.ops.size() == 1 && moves;
+    return !std::isfinite(o.top) || (times && (std::isinf(o.to_action) || std::isinf(o.to_limit)));
+}

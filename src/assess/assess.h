@@ -79,3 +79,8 @@ struct day_out {
 };
 
 day_out assess(const day_in &d);
+
+// Whether a figure of the day lies beyond the range of doubles: a level or
+// factor so large, or a value so far above a level, that its square
+// overflows. Such a day has no figures to print.
+bool beyond_range(const day_in &d, const day_out &o);

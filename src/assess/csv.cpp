@@ -5,10 +5,11 @@
 
 #include <charconv>
 
+// A zero is 0, whatever its sign (a level given as -0).
 static std::string num(double v)
 {
     char b[64];
-    return std::string(b, std::to_chars(b, b + sizeof b, v).ptr);
+    return std::string(b, std::to_chars(b, b + sizeof b, v == 0 ? 0.0 : v).ptr);
 }
 
 // A field as RFC 4180 quotes it: in quotes, doubled inside, when it holds

@@ -1,12 +1,13 @@
 // corvane-assess: a working day of whole-body vibration assessed from the
 // weighted levels of corvane, or levels known already.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "assess/args.h"
-#include "assess/psd.h"
 #include "assess/report.h"
+#include "assess/sources.h"
 #include "base/say.h"
 
 const char progname[] = "corvane-assess";
@@ -38,18 +39,13 @@ int main(int argc, char **argv)
 
     // Each file read as corvane reads it; the first bad one ends the run,
     // having said why.
-    for (operation &op : r.day.ops)
-        for (axis_in &x : op.ax)
-            if (x.given && !x.file.empty()) {
-                psd_levels l;
-                if (!psd_file_levels(x.file.c_str(), x.units, x.weighting, l))
-                    return 1;
-                x.a_w = l.weighted;
-                x.flo = l.flo;
-                x.fhi = l.fhi;
-                x.npts = l.npts;
-            }
-
+    auto room = std::make_unique_for_overwrite<spectrum_room>();
+    if (!read_sources(r.day, *room))
+        return 1;
     day_out o = assess(r.day);
+    if (beyond_range(r.day, o)) {
+        say("corvane-assess: the day's figures exceed the range of numbers: a level, factor or value is too large");
+        return 1;
+    }
     return emit(r.csv ? csv(r.day, o) : report(r.day, o), true);
 }

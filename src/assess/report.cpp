@@ -5,23 +5,31 @@
 #include <cstdarg>
 #include <cstdio>
 
-// Levels as corvane prints them, to 4 significant digits.
+// Levels as corvane prints them, to 4 significant digits; a zero is 0,
+// whatever its sign (a level given as -0).
 static std::string g4(double v)
 {
     char b[32];
-    std::snprintf(b, sizeof b, "%.4g", v);
+    std::snprintf(b, sizeof b, "%.4g", v == 0 ? 0.0 : v);
     return b;
 }
 
+// Appends the text printed, all of it: a file's name has no bound.
 static void add(std::string &s, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 static void add(std::string &s, const char *fmt, ...)
 {
-    char b[1024];
-    va_list ap;
+    va_list ap, again;
     va_start(ap, fmt);
-    int n = std::vsnprintf(b, sizeof b, fmt, ap);
+    va_copy(again, ap);
+    int n = std::vsnprintf(nullptr, 0, fmt, ap);
     va_end(ap);
-    s.append(b, n < 0 ? 0 : n < int(sizeof b) ? n : int(sizeof b) - 1);
+    if (n > 0) {
+        std::size_t at = s.size();
+        s.resize(at + std::size_t(n) + 1);
+        std::vsnprintf(&s[at], std::size_t(n) + 1, fmt, again);
+        s.resize(at + std::size_t(n));
+    }
+    va_end(again);
 }
 
 purpose range_of(long weighting)

@@ -3,7 +3,7 @@
 //   POSIX    - device and inode by stat, links followed as the open does;
 //   fallback - <filesystem>; no identity of an open stream.
 // Each branch supplies key_of, empty_file, is_folder, is_plain, and the
-// helpers same_id, place and same_name that which_file, common to all, is
+// helpers same_id, full_name and same_name that which_file, common to all, is
 // built on.
 #include "base/fileid.h"
 
@@ -64,7 +64,7 @@ bool empty_file(FILE *f)
 
 // The full name Windows opens for a name: "." and ".." taken out, and the
 // dots and blanks that end a part dropped ("wint.out." is wint.out).
-static bool place(const char *name, char (&p)[pathlen])
+static bool full_name(const char *name, char (&p)[pathlen])
 {
     DWORD n = GetFullPathNameA(name, sizeof p, p, nullptr);
     return n > 0 && n < sizeof p;
@@ -161,7 +161,7 @@ bool empty_file(FILE *f)
 // open follows them, a relative target from the link's own folder, so that a
 // dangling link leads to the file it would create. False when the open can
 // create nothing (a loop of links, a folder that cannot be searched).
-static bool place(const char *name, char (&p)[pathlen])
+static bool full_name(const char *name, char (&p)[pathlen])
 {
     std::size_t n = strlen(name);
     if (n >= PATH_MAX)
@@ -259,7 +259,7 @@ bool empty_file(FILE *f)
 }
 
 // Links are not followed here: the name as given.
-static bool place(const char *name, char (&p)[pathlen])
+static bool full_name(const char *name, char (&p)[pathlen])
 {
     std::size_t n = std::strlen(name);
     if (n >= pathlen)
@@ -307,7 +307,7 @@ static const char *folder(const char *name, char (&d)[pathlen + 2])
 static bool same_placed(const char *pa, const char *b)
 {
     char pb[pathlen];
-    if (!place(b, pb))
+    if (!full_name(b, pb))
         return false;
     int r = same_id(pa, pb);
     if (r >= 0)
@@ -321,7 +321,7 @@ static bool same_placed(const char *pa, const char *b)
 int which_file(const char *a, const char *const names[], int n)
 {
     char pa[pathlen];
-    if (!place(a, pa))
+    if (!full_name(a, pa))
         return -1;
     for (int k = 0; k < n; k++)
         if (same_placed(pa, names[k]))

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+constexpr int namelen = 260;   // bytes of a file name the programs take, NUL included
+
 // A file's identity on its system (device and file number, or volume and
 // file index); both zero when it could not be learnt, which matches nothing.
 struct file_key {

@@ -154,18 +154,18 @@ inline unsigned long long fmt_ascii8(unsigned u, int n)
 }
 
 // At q the last nd of the eight digits of d, a point before the last dec of
-// them and, of those, only dec - cut: the end. Each store runs on past its
+// them and, of those, only dec - dropped: the end. Each store runs on past its
 // part, into what comes next.
-inline char *fmt_digits(char *q, unsigned long long d, int nd, int dec, int cut)
+inline char *fmt_digits(char *q, unsigned long long d, int nd, int dec, int dropped)
 {
     d >>= 8 * (8 - nd);
     std::memcpy(q, &d, 8);
     q += nd - dec;
-    if (dec > cut) {
+    if (dec > dropped) {
         *q = '.';
         d >>= 8 * (nd - dec);
         std::memcpy(q + 1, &d, 8);
-        q += 1 + dec - cut;
+        q += 1 + dec - dropped;
     }
     return q;
 }
@@ -270,15 +270,15 @@ inline bool fmt_pad(char *&p, int n, int width)
         return 0;
     unsigned long long d = fmt_ascii8(u, np);
     int z = std::countl_zero(d ^ 0x3030303030303030ULL) >> 3;   // zeros that end it
-    int cut = z < dec ? z : dec;
+    int dropped = z < dec ? z : dec;   // trailing zeros %g leaves out
     bool neg = std::signbit(v);
-    int n = neg + nd - cut + (dec > cut) + (exp ? fmt_explen(x) : 0);
+    int n = neg + nd - dropped + (dec > dropped) + (exp ? fmt_explen(x) : 0);
     char *q = p;
     if (!fmt_pad(q, n, width))
         return 0;
     if (neg)
         *q++ = '-';
-    q = fmt_digits(q, d, nd, dec, cut);
+    q = fmt_digits(q, d, nd, dec, dropped);
     if (exp)
         fmt_exp(q, x);
     return n > width ? n : width;

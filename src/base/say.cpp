@@ -3,47 +3,41 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/run_state.h"
-
-char *show(char *p, const unsigned char *s, std::size_t n, bool quoted)
+void show(std::string &line, const unsigned char *s, std::size_t n, bool quoted)
 {
     static const char hex[] = "0123456789ABCDEF";
     for (std::size_t k = 0; k < n; k++) {
         unsigned c = s[k];
         if (quoted && (c == '"' || c == '\\')) {
-            *p++ = '\\';
-            *p++ = char(c);
+            line += '\\';
+            line += char(c);
         } else if (c == '\t') {
-            *p++ = '\\';
-            *p++ = 't';
+            line += "\\t";
         } else if (c < 0x20 || c > 0x7e) {
-            *p++ = '\\';
-            *p++ = 'x';
-            *p++ = hex[c >> 4];
-            *p++ = hex[c & 15];
+            char x[] = {'\\', 'x', hex[c >> 4], hex[c & 15]};
+            line.append(x, sizeof x);
         } else {
-            *p++ = char(c);
+            line += char(c);
         }
     }
-    return p;
 }
 
-char *lead(char *p, const char *name)
+std::string lead(const char *name)
 {
-    p += std::snprintf(p, 64, "%s: ", progname);
-    return show(p, reinterpret_cast<const unsigned char *>(name), std::strlen(name));
+    std::string line = progname;
+    line += ": ";
+    show(line, reinterpret_cast<const unsigned char *>(name), std::strlen(name));
+    return line;
 }
 
 void say_failed(const char *name, int err)
 {
-    char m[4 * namelen + 256];
-    char *p = lead(m, name);
-    std::snprintf(p, 128, ": %s\n", std::strerror(err));
-    say(m);
+    say(lead(name) + ": " + std::strerror(err));
 }
 
-void say(const char *line)
+void say(std::string line)
 {
+    line += '\n';
     std::fflush(stdout);
-    std::fputs(line, stderr);
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }

@@ -3,26 +3,28 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // The program's name, first on each of its lines; each program defines it
 // beside its entry point.
 extern const char progname[];
 
-// Bytes as text that shows every one of them, at p: no control byte reaches
-// the terminal, and no byte outside ASCII, whose meaning the terminal
-// decides ("\xNN"). Text between quotes has its quotes and backslashes
-// escaped too; a file name keeps its backslashes, the folder separator on
-// Windows. Takes at most 4 n bytes; returns the end.
-char *show(char *p, const unsigned char *s, std::size_t n, bool quoted = false);
+// Bytes as text that shows every one of them, appended to line: no control
+// byte reaches the terminal, and no byte outside ASCII, whose meaning the
+// terminal decides ("\xNN"). Text between quotes has its quotes and
+// backslashes escaped too; a file name keeps its backslashes, the folder
+// separator on Windows.
+void show(std::string &line, const unsigned char *s, std::size_t n, bool quoted = false);
 
-// "progname: NAME" at p, the name shown: how every line starts. Takes at
-// most 4 strlen(name) + 64 bytes; returns the end.
-char *lead(char *p, const char *name);
+// "progname: NAME", the name shown: how every line starts. A line grows
+// with what it holds, so a name of any length is shown whole.
+std::string lead(const char *name);
 
 // "progname: NAME: reason": why the system refused a file, from the errno
 // of the failed call.
 void say_failed(const char *name, int err);
 
-// A whole line to standard error, after what standard output holds yet, so
-// that in one log (2>&1) it follows the console text it explains.
-void say(const char *line);
+// A whole line to standard error, its line end added, after what standard
+// output holds yet, so that in one log (2>&1) it follows the console text
+// it explains.
+void say(std::string line);

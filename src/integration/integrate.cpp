@@ -1,12 +1,7 @@
 #include "integration/integrate.h"
 
 #include <cmath>
-#include <cstdio>
 
-#include "base/run_state.h"
-#include "base/stop.h"
-
-static const double g = 9.81;          // m/s^2 per G
 static const double tiny = 1e-60;      // smallest amplitude or frequency taken
 
 // The area, inline in the loops below: log(f2 / f1), the denominator of the
@@ -27,85 +22,48 @@ double area(double f1, double a1, double f2, double a2)
 }
 
 // Out of line, so that the checks cost no more than their tests.
-[[gnu::cold, gnu::noinline]] static bool failed(int fault, long i)
+[[gnu::cold, gnu::noinline]] static psd_sum failed(low what, long i)
 {
-    rs.fault = fault;
-    rs.bad = i;
-    return false;
+    return {0, 0, 0, what, i};
 }
 
-// One loop for both stages, written so that a value that is not a number
+// One loop for both sums, written so that a value that is not a number
 // fails a check. Point k + 1 is checked as the end of segment k, amplitude
 // first; point 0 before the loop, its frequency being 0.0001 Hz at least by
-// then. The output stage tests no frequency: the input stage passed the
-// same ones.
-template <bool input> static bool sum_psd(double &sum)
+// then.
+template <bool input>
+static psd_sum sum_psd(const double *freq, const double *amp, long n, double fmin, double fmax)
 {
-    const long n = rs.npts;
-    const double fmin = rs.fmin, fmax = rs.fmax;
-    const int low = input ? fault_amp : fault_weighted;
     long nseg = 0, falls = 0;
-    sum = 0;
-    if (n > 1 && !(rs.amp[0] >= tiny))
-        return failed(low, 0);
+    double sum = 0;
+    if (n > 1 && !(amp[0] >= tiny))
+        return failed(low::amp, 0);
     for (long k = 0; k + 1 < n; k++) {
-        if (!(rs.amp[k + 1] >= tiny))
-            return failed(low, k + 1);
-        if (input && !(rs.freq[k + 1] >= tiny))
-            return failed(fault_freq, k + 1);
+        if (!(amp[k + 1] >= tiny))
+            return failed(low::amp, k + 1);
+        if (input && !(freq[k + 1] >= tiny))
+            return failed(low::freq, k + 1);
         // A falling frequency adds a negative area: the level is no sound one.
         if (input)
-            falls += rs.freq[k + 1] < rs.freq[k];
+            falls += freq[k + 1] < freq[k];
         // Only segments wholly inside the pass band count for the weighted level.
-        if (input || (rs.freq[k] >= fmin && rs.freq[k + 1] <= fmax)) {
-            sum += seg(rs.freq[k], rs.amp[k], rs.freq[k + 1], rs.amp[k + 1]);
+        if (input || (freq[k] >= fmin && freq[k + 1] <= fmax)) {
+            sum += seg(freq[k], amp[k], freq[k + 1], amp[k + 1]);
             nseg++;
         }
     }
-    if (input)
-        rs.falls = falls;
-    else
-        rs.nseg = nseg;
-    return true;
+    return {sum, nseg, falls, low::none, -1};
 }
 
-bool input_sum(double &sum)
+psd_sum input_sum(std::span<double> freq, std::span<const double> amp)
 {
     // A first frequency of 0 or below is integrated from 0.0001 Hz.
-    if (!(rs.freq[0] >= 0.0001))
-        rs.freq[0] = 0.0001;
-    return sum_psd<true>(sum);
+    if (!freq.empty() && !(freq[0] >= 0.0001))
+        freq[0] = 0.0001;
+    return sum_psd<true>(freq.data(), amp.data(), long(freq.size()), 0, 0);
 }
 
-bool weighted_sum(double &sum)
+psd_sum weighted_sum(std::span<const double> freq, std::span<const double> amp, double fmin, double fmax)
 {
-    return sum_psd<false>(sum);
+    return sum_psd<false>(freq.data(), amp.data(), long(freq.size()), fmin, fmax);
 }
-
-[[noreturn]] static void check_failed()
-{
-    if (rs.fault == fault_freq)
-        stop("\n input frequency error \n");
-    stop("\n input amplitude error \n");
-}
-
-void integrate_input_psd()
-{
-    std::printf("\n number of input points = %ld \n", rs.npts);
-    double sum;
-    if (!input_sum(sum))
-        check_failed();
-    rs.lin = std::sqrt(sum);
-    std::printf("\n Overall Input Level = %12.4g (m/sec^2)RMS ", rs.lin);
-    std::printf("\n                     = %12.4g GRMS\n\n", rs.lin / g);
-}
-
-void integrate_output_psd()
-{
-    double sum;
-    if (!weighted_sum(sum))
-        check_failed();
-    rs.lout = std::sqrt(sum);
-    std::printf("\n Overall Weighted Output Level = %12.4g (m/sec^2)RMS \n", rs.lout);
-}
-

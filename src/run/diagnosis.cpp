@@ -2,16 +2,16 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "base/fileid.h"
 #include "base/io.h"
-#include "base/run_state.h"
 #include "base/say.h"
+#include "spectrum/reader.h"
 #include "spectrum/scan.h"
 #include "weighting/tables.h"
 
-constexpr int cut = 40;   // bytes of input text quoted at most
+constexpr int quotemax = 40;   // bytes of input text quoted at most
 
 // The reasons unsound() gives, in the order it looks for them.
 enum {
@@ -27,77 +27,78 @@ enum {
 // The first point whose frequency falls below the one before, or repeats it
 // with the same amplitude (a segment that is not a number); -1 for none. A
 // step, the same frequency with another amplitude, adds nothing and is sound.
-static long falling()
+static long falling(const run_facts &r)
 {
-    for (long i = 1; i < rs.npts; i++)
-        if (rs.freq[i] < rs.freq[i - 1] || (rs.freq[i] == rs.freq[i - 1] && rs.amp[i] == rs.amp[i - 1]))
-            return i;
+    auto &freq = r.freq;
+    auto &amp = r.amp;
+    for (std::size_t i = 1; i < freq.size(); i++)
+        if (freq[i] < freq[i - 1] || (freq[i] == freq[i - 1] && amp[i] == amp[i - 1]))
+            return long(i);
     return -1;
 }
 
 // The first point with a value too large to be a finite number; -1 for none.
-static long too_large(long n)
+static long too_large(const run_facts &r)
 {
-    for (long i = 0; i < n; i++)
-        if (!std::isfinite(rs.freq[i]) || !std::isfinite(rs.amp[i]))
-            return i;
+    for (std::size_t i = 0; i < r.freq.size(); i++)
+        if (!std::isfinite(r.freq[i]) || !std::isfinite(r.amp[i]))
+            return long(i);
     return -1;
 }
 
-int unsound()
+int unsound(const run_facts &r)
 {
-    if (rs.npts == 0)
+    const outcome &o = r.o;
+    if (r.freq.size() == 0)
         return no_pairs;
-    if (rs.npts == 1)
+    if (r.freq.size() == 1)
         return one_pair;
-    if (rs.falls || !std::isfinite(rs.lin))
+    if (o.falls || !std::isfinite(o.lin))
         return bad_input;
-    if (!std::isfinite(rs.lout))
+    if (!std::isfinite(o.lout))
         return bad_weighted;
-    if (rs.nout == 0)
+    if (o.nout == 0)
         return empty_band;
-    if (rs.nseg == 0)
+    if (o.nseg == 0)
         return lone_band;
-    if (rs.left >= 0)
+    if (o.left >= 0)
         return unread;
     return 0;
 }
 
-// Bytes a line takes at most: the name and the quote shown, the reason.
-constexpr int linemax = 4 * namelen + 4 * cut + 512;
-
-static void out(char *m, char *p)
+const char *low_text(low what, bool weighted)
 {
-    *p++ = '\n';
-    *p = '\0';
-    say(m);
+    if (what == low::freq)
+        return "frequency below 1e-60";
+    return weighted ? "weighted amplitude below 1e-60" : "amplitude below 1e-60";
 }
 
 // A line with no place in the file: "progname: NAME: why".
-static void say_plain(const char *why)
+static void say_plain(const run_facts &r, const char *why)
 {
-    char m[linemax];
-    char *p = lead(m, rs.filename[slot_in]);
-    p += std::snprintf(p, 400, ": %s", why);
-    out(m, p);
+    say(lead(r.name) + ": " + why);
 }
 
 // The input from its start, through the scanner, in the window w; false
-// where opening it again would not read the same (a pipe, a terminal) or fails.
+// where opening it again would not read the same (a pipe, a terminal),
+// fails, or reaches another file than the one read (replaced since).
 struct again {
     scan_src s;
     FILE *f;
     char w[1 << 14];
 };
 
-static bool reopen(again &a)
+static bool reopen(const run_facts &r, again &a)
 {
-    const char *name = rs.filename[slot_in];
-    if (!is_plain(name))
+    if (!is_plain(r.name))
         return false;
-    FILE *f = io_open(name, "rb");
+    FILE *f = io_open(r.name, "rb");
     if (!f)
         return false;
+    if (known(r.key) && !same_key(r.key, key_of(f))) {
+        std::fclose(f);
+        return false;
+    }
     std::setvbuf(f, nullptr, _IONBF, 0);
     a.s = scan_src{a.w, a.w, f, a.w, sizeof a.w};
     a.f = f;
@@ -119,21 +120,21 @@ static bool blank(int c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
-// A place in the input: its line, and the text from at to to, or with to
-// -1 to the end of the line.
-struct place {
+// A stretch of the input's text: its line, and the text from at to to, or
+// with to -1 to the end of the line.
+struct stretch {
     long line;
     long long at, to;
 };
 
 // What reading the input again up to a point finds.
 struct found {
-    place pt;        // the point's text
+    stretch pt;      // the point's text
     int r;           // values its scan stored: 2, 1, 0, or -1 when the file ends before it
     bool text;       // reading stopped at text before or within it
     long textline;   // the line of that text
     bool across;     // its pair begins after an odd count of numbers on its line
-    place odd;       // the first line holding an odd count of numbers, line 0 for none
+    stretch odd;     // the first line holding an odd count of numbers, line 0 for none
     int oddn;        // that count
 };
 
@@ -176,11 +177,11 @@ struct walker {
 };
 
 // Reads the input again up to point i, as the reader read it. False when
-// it cannot be read again or has changed since.
-static bool locate(long i, found &f)
+// it cannot be read again.
+static bool locate(const run_facts &r, long i, found &f)
 {
     again a;
-    if (!reopen(a))
+    if (!reopen(r, a))
         return false;
     f = found{};
     walker w{a, 1, 0, 0, f};
@@ -189,7 +190,7 @@ static bool locate(long i, found &f)
         f.pt = {w.line, scan_offset(a.s), 0};
         f.across = w.count % 2;
         // A scan that starts where reading was stuck takes nothing, nor does any after it.
-        if (rs.stuck && f.pt.at == rs.left) {
+        if (r.o.stuck && f.pt.at == r.o.left) {
             f.text = true;
             f.textline = w.line;
             break;
@@ -204,9 +205,9 @@ static bool locate(long i, found &f)
             break;
     }
     // The point itself cut short by that text: "10 x".
-    if (!f.text && rs.stuck && f.r >= 0 && f.r < 2) {
+    if (!f.text && r.o.stuck && f.r >= 0 && f.r < 2) {
         w.blanks();
-        f.text = scan_offset(a.s) == rs.left;
+        f.text = scan_offset(a.s) == r.o.left;
         f.textline = w.line;
     }
     bool ok = a.s.err == 0 && (f.text || f.r >= 0);
@@ -215,20 +216,20 @@ static bool locate(long i, found &f)
 }
 
 // "progname: NAME:LINE: why: "text"": the text of the place read once more,
-// cut short after cut bytes; false when it cannot be read.
-static bool say_at(const place &pl, const char *why)
+// cut short after quotemax bytes; false when it cannot be read.
+static bool say_at(const run_facts &r, const stretch &pl, const char *why)
 {
     again a;
-    if (!reopen(a))
+    if (!reopen(r, a))
         return false;
     while (scan_offset(a.s) < pl.at && scan_peek(a.s) >= 0)
         a.s.p++;
-    unsigned char text[cut];
+    unsigned char text[quotemax];
     int n = 0, c;
     bool more = false;
     while ((pl.to < 0 || scan_offset(a.s) < pl.to) && (c = scan_peek(a.s)) >= 0 && !is_end(c)) {
         a.s.p++;
-        if (n < cut)
+        if (n < quotemax)
             text[n++] = static_cast<unsigned char>(c);
         else if (!blank(c)) {
             more = true;
@@ -241,16 +242,10 @@ static bool say_at(const place &pl, const char *why)
         return false;
     while (n > 0 && blank(text[n - 1]))
         n--;
-    char m[linemax];
-    char *p = lead(m, rs.filename[slot_in]);
-    p += std::snprintf(p, 400, ":%ld: %s: \"", pl.line, why);
-    p = show(p, text, (std::size_t)n, true);
-    *p++ = '"';
-    if (more) {
-        std::memcpy(p, "...", 3);
-        p += 3;
-    }
-    out(m, p);
+    std::string m = lead(r.name) + ":" + std::to_string(pl.line) + ": " + why + ": \"";
+    show(m, text, (std::size_t)n, true);
+    m += more ? "\"..." : "\"";
+    say(m);
     return true;
 }
 
@@ -260,12 +255,12 @@ static const char stopped[] = "reading stopped at text that is not a number";
 // reading before it, or the line where pairs began to be read across lines
 // when its pair was read out of step; without its place when the file
 // cannot be read again.
-static void say_point(long i, const char *why)
+void explain_at(const run_facts &r, long i, const char *why)
 {
     found f;
-    bool ok = locate(i, f);
+    bool ok = locate(r, i, f);
     if (ok && f.text) {
-        if (say_at({f.textline, rs.left, -1}, stopped))
+        if (say_at(r, {f.textline, r.o.left, -1}, stopped))
             return;
     } else if (ok && f.across && f.odd.line) {
         static const char *const counts[] = {"", "one number", "", "three numbers", "", "five numbers",
@@ -276,98 +271,59 @@ static void say_point(long i, const char *why)
         else
             std::snprintf(c, sizeof c, "%d numbers", f.oddn);
         std::snprintf(w, sizeof w, "the line holds %s; pairs are read across lines from here on", c);
-        if (say_at(f.odd, w))
+        if (say_at(r, f.odd, w))
             return;
     } else if (ok) {
-        if (say_at(f.pt, f.r == 2 ? why : f.r == 1 ? "no amplitude after the frequency" : "not a number"))
+        if (say_at(r, f.pt, f.r == 2 ? why : f.r == 1 ? "no amplitude after the frequency" : "not a number"))
             return;
     }
     char w[256];
     std::snprintf(w, sizeof w, "pair %ld: %s (its line could not be found)", i + 1, why);
-    say_plain(w);
+    say_plain(r, w);
 }
 
-void explain_at(long i, const char *why)
+void explain_run(const run_facts &r)
 {
-    if (rs.said)
+    int why = unsound(r);
+    if (!why)
         return;
-    rs.said = true;
-    say_point(i, why);
-}
-
-void explain_run()
-{
-    int why = unsound();
-    if (!why || rs.said)
-        return;
-    rs.said = true;
     char w[256];
-    const char *name = weighting_names[rs.choice - 1];
+    const char *name = weighting_names[r.choice - 1];
     switch (why) {
     case no_pairs:
-        say_plain("holds no pair of numbers: there is nothing to integrate");
+        say_plain(r, "holds no pair of numbers: there is nothing to integrate");
         return;
     case one_pair:
-        say_point(0, "the only point: a level needs two");
+        explain_at(r, 0, "the only point: a level needs two");
         return;
     case bad_input: {
-        long i = falling();
+        long i = falling(r);
         if (i >= 0)
-            say_point(i, "frequency does not rise above the one before");
-        else if ((i = too_large(rs.npts)) >= 0)
-            say_point(i, std::isfinite(rs.freq[i]) ? "amplitude too large" : "frequency too large");
+            explain_at(r, i, "frequency does not rise above the one before");
+        else if ((i = too_large(r)) >= 0)
+            explain_at(r, i, std::isfinite(r.freq[i]) ? "amplitude too large" : "frequency too large");
         else
-            say_plain("the overall input level is not a finite number");
+            say_plain(r, "the overall input level is not a finite number");
         return;
     }
     case bad_weighted:
-        say_plain("the overall weighted level is not a finite number");
+        say_plain(r, "the overall weighted level is not a finite number");
         return;
     case empty_band:
     case lone_band:
         std::snprintf(w, sizeof w, "%s lies in the pass band of %s, %g to %g Hz: %s",
-                      why == empty_band ? "no point" : rs.nout == 1 ? "only one point" : "no segment",
-                      name, rs.fmin, rs.fmax,
+                      why == empty_band ? "no point" : r.o.nout == 1 ? "only one point" : "no segment",
+                      name, r.fmin, r.fmax,
                       why == empty_band ? "the weighted PSD is empty" : "the weighted level integrates nothing");
-        say_plain(w);
+        say_plain(r, w);
         return;
     case unread:
     {
         // the pair after the last taken starts where the input left unread does
         std::snprintf(w, sizeof w, "only the first %ld pairs are read, the rest is left out", maxpts);
         found f;
-        if (!locate(maxpts, f) || !say_at({f.pt.line, rs.left, -1}, w))
-            say_plain(w);
-        return;
-    }
-    }
-}
-
-void explain_stop()
-{
-    if (rs.said || rs.fault == fault_none)
-        return;
-    rs.said = true;
-    switch (rs.fault) {
-    case fault_amp:
-        say_point(rs.bad, "amplitude below 1e-60");
-        return;
-    case fault_freq:
-        say_point(rs.bad, "frequency below 1e-60");
-        return;
-    case fault_weighted:
-        say_point(rs.bad, "weighted amplitude below 1e-60");
-        return;
-    case fault_file:
-        say_failed(rs.filename[rs.bad], rs.err);
-        return;
-    case fault_clash: {
-        char m[2 * 4 * namelen + 128];   // two names shown, and the words between
-        char *p = lead(m, rs.filename[rs.bad]);
-        p += std::snprintf(p, 32, ": the same file as ");
-        const char *other = rs.err == slot_in ? "the input file" : rs.filename[rs.err];
-        p = show(p, reinterpret_cast<const unsigned char *>(other), std::strlen(other));
-        out(m, p);
+        if (!locate(r, maxpts, f) || !say_at(r, {f.pt.line, r.o.left, -1}, w))
+            say_plain(r, w);
         return;
     }
     }

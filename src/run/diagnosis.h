@@ -6,16 +6,44 @@
 // line's place or the line, never the console, the files or the status.
 #pragma once
 
+#include <span>
+
+#include "base/fileid.h"
+#include "integration/integrate.h"
+
+// What the stages of a run learn, for its status and its line.
+struct outcome {
+    long long left;   // file offset of the input left unread after maxpts pairs, -1 for none
+    bool stuck;       // reading stopped on text there
+    double lin;       // overall input level, m/s^2 RMS
+    long falls;       // input segments whose frequency falls
+    long nout;        // points weighted inside the pass band
+    double lout;      // overall weighted level
+    long nseg;        // weighted segments summed inside the pass band
+};
+
+// A run as its line sees it: the input file, its points as the run holds
+// them when the line is due, the weighting and what the stages learnt.
+struct run_facts {
+    const char *name;                 // the input file
+    file_key key;                     // the file read, which a reading again must reach
+    std::span<const double> freq;     // the points read
+    std::span<const double> amp;
+    long choice;                      // the weighting, 1 Wk to 7 Wb
+    double fmin, fmax;                // its pass band, Hz
+    outcome o;
+};
+
 // Why a completed run is not sound, the first that applies, or 0.
-int unsound();
+int unsound(const run_facts &r);
 
 // The line of a completed run for unsound()'s reason, if any.
-void explain_run();
-
-// The line of an error stop: the point behind an amplitude or frequency
-// error, or the system's reason for a file that failed.
-void explain_stop();
+void explain_run(const run_facts &r);
 
 // The line for point i of the input, why: its own line, or what went wrong
 // before it that explains it.
-void explain_at(long i, const char *why);
+void explain_at(const run_facts &r, long i, const char *why);
+
+// What the line says of a point whose check failed: "amplitude below
+// 1e-60" and the like, the amplitude a weighted one in the output stage.
+const char *low_text(low what, bool weighted);

@@ -1,23 +1,25 @@
 #include "run/dialogue.h"
 
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 
 #include "base/fileid.h"
-#include "base/outfile.h"
-#include "base/run_state.h"
 #include "base/say.h"
-#include "base/stop.h"
+#include "run/outfile.h"
+#include "run/run_state.h"
 #include "spectrum/reader.h"
 #include "weighting/tables.h"
 
+// What asking gave: an answer to take, one to ask again for, or none, as
+// standard input has ended.
+enum class reply { taken, again, ended };
+
 // Reads one whitespace-delimited answer into t, keeping at most
 // namelen - 1 bytes; the rest of a longer answer is read and dropped.
-// Returns its length, namelen for any longer answer; the end of standard
-// input stops the run.
+// Returns its length, namelen for any longer answer, or -1 when standard
+// input has ended before one.
 static long answer(char *t)
 {
     int c;
@@ -25,7 +27,7 @@ static long answer(char *t)
         c = std::getchar();
     while (c != EOF && std::isspace(c));
     if (c == EOF)
-        stop("\n No answer: standard input has ended. \n");
+        return -1;
     long n = 0;
     while (c != EOF && !std::isspace(c)) {
         if (n < namelen - 1)
@@ -40,44 +42,50 @@ static long answer(char *t)
     return n;
 }
 
-// A file name answer into filename[slot]; false, with the reason printed,
+// A file name answer into filename[slot]; again, with the reason printed,
 // when it cannot be a name.
-static bool name(int slot)
+static reply name(int slot)
 {
     char *t = rs.filename[slot];
     long n = answer(t);
+    if (n < 0)
+        return reply::ended;
     if (n > namelen - 1) {
         t[0] = '\0';
         std::printf(" File name too long: at most %d characters. \n", namelen - 1);
-        return false;
+        return reply::again;
     }
     if ((long)std::strlen(t) != n) {
         t[0] = '\0';
         std::printf(" File name must not hold a NUL byte. \n");
-        return false;
+        return reply::again;
     }
-    return true;
+    return reply::taken;
 }
 
-// A number answer. Only a whole decimal integer counts; anything else is
-// dropped as a whole, so the prompt is asked afresh and never loops for ever.
-// A number too large for v is out of every range, like any other wrong number.
-static long number()
+// A number answer into v. Only a whole decimal integer counts; anything
+// else is dropped as a whole (v 0), so the prompt is asked afresh and never
+// loops for ever. A number too large for v is out of every range, like any
+// other wrong number.
+static reply number(long &v)
 {
     char t[namelen];
     long n = answer(t);
+    v = 0;
+    if (n < 0)
+        return reply::ended;
     const char *s = t, *e = t + (n < namelen - 1 ? n : namelen - 1);
     if (*s == '+' && s + 1 < e && s[1] != '-')
         s++;
-    long v = 0;
-    auto [p, ec] = std::from_chars(s, e, v);
+    long x = 0;
+    auto [p, ec] = std::from_chars(s, e, x);
     if (p != e || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
         std::printf(" Not a whole number: answer with one of the numbers offered. \n");
-        return 0;
+        return reply::again;
     }
-    if (ec != std::errc() || n > namelen - 1)
-        return 0;
-    return v;
+    if (ec == std::errc() && n <= namelen - 1)
+        v = x;
+    return reply::taken;
 }
 
 // The file of the run's own that a name denotes, under any spelling, or null.
@@ -111,17 +119,16 @@ static bool usable_output()
         std::printf(" The output file must not be %s: the program writes it itself. \n", own);
         return false;
     }
-    int r = open_out(slot_out);
-    if (r == opened)
+    opening o = open_out(slot_out);
+    if (o.how == opening::opened)
         return true;
-    if (r == unopenable) {
-        int e = errno;
+    if (o.how == opening::failed) {
         std::printf(" Failed to create file: %s \n", out);
-        say_failed(out, e);
-    } else if (r == slot_in) {
+        say_failed(out, o.err);
+    } else if (o.other == slot_in) {
         std::printf(" The output file must not be the input file: %s \n", out);
     } else {
-        std::printf(" The output file must not be %s: the program writes it itself. \n", rs.filename[r]);
+        std::printf(" The output file must not be %s: the program writes it itself. \n", rs.filename[o.other]);
     }
     return false;
 }
@@ -130,16 +137,26 @@ static bool usable_output()
 static bool open_input()
 {
     const char *in = rs.filename[slot_in];
-    if (int e = open_spectrum()) {
+    int e;
+    if (!(rs.fp[slot_in] = open_spectrum(in, e))) {
         std::printf(" Failed to open file: %s \n", in);
         say_failed(in, e);
         return false;
     }
+    rs.key[slot_in] = key_of(rs.fp[slot_in]);
     std::printf("\n\n File: %s opened. \n", in);
     return true;
 }
 
-void get_inputs()
+// The stop for an answer that never came.
+static bool ended(fault &why)
+{
+    std::printf("\n No answer: standard input has ended. \n");
+    why = {stop_kind::no_answer, 0, 0, 0, 0};
+    return false;
+}
+
+bool get_inputs(fault &why)
 {
     std::printf("\n  corvane - version 1.0, December 28, 2004 ");
     std::printf("\n  by the corvane authors ");
@@ -153,14 +170,17 @@ void get_inputs()
     for (int k = 0; k < nweights; k++)
         std::strcpy(rs.filename[slot_tab + k], table_names[k]);
 
-    do
+    for (reply r = reply::again; r != reply::taken || !usable_input() || !open_input();) {
         std::printf("\n Enter filename for input PSD \n");
-    while (!name(slot_in) || !usable_input() || !open_input());
+        if ((r = name(slot_in)) == reply::ended)
+            return ended(why);
+    }
 
     rs.units = 0;
     while (rs.units != 1 && rs.units != 2) {
         std::printf("\n\n Enter input units;\n  1=G^2/Hz  2= (m/sec^2)^2/Hz \n");
-        rs.units = number();
+        if (number(rs.units) == reply::ended)
+            return ended(why);
     }
 
     // ORDER W
@@ -174,12 +194,15 @@ void get_inputs()
         std::printf("\n  5= We");
         std::printf("\n  6= Wj");
         std::printf("\n  7= Wb    \n\n");
-        rs.choice = number();
+        if (number(rs.choice) == reply::ended)
+            return ended(why);
     }
 
-    do
+    for (reply r = reply::again; r != reply::taken || !usable_output();) {
         std::printf("\n Enter filename for output PSD \n");
-    while (!name(slot_out) || !usable_output());
+        if ((r = name(slot_out)) == reply::ended)
+            return ended(why);
+    }
 
-    create(slot_wint);
+    return create(slot_wint, why);
 }

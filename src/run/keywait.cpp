@@ -1,5 +1,5 @@
 // The console key wait, in three branches:
-//   Windows  - _isatty, _getch from <conio.h> on the console itself;
+//   Windows  - a console handle, _getch from <conio.h> on the console itself;
 //   POSIX    - isatty, one byte from /dev/tty in non-canonical mode, with
 //              the job control of a shell respected;
 //   fallback - no console, so no wait.
@@ -16,13 +16,20 @@
 #include <io.h>
 #include <windows.h>
 
+// A console's own handle: _isatty holds for any character device, NUL too,
+// where nothing printed is seen.
 bool is_console(FILE *f)
 {
-    return _isatty(_fileno(f)) != 0;
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
+    DWORD mode;
+    return h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
 }
 
 void waitkey()
 {
+    // The prompt unseen, there is nothing to wait for.
+    if (!is_console(stdout))
+        return;
     // The console itself, as _getch reads it: redirected standard input
     // neither answers nor shortens the wait.
     HANDLE h = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
@@ -144,6 +151,9 @@ static void oncont(int)
 
 void waitkey()
 {
+    // The prompt unseen, there is nothing to wait for.
+    if (!is_console(stdout))
+        return;
     // The terminal itself, so piped or leftover standard input never answers.
     tty = open("/dev/tty", O_RDWR | O_NOCTTY);
     if (tty < 0)

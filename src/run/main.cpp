@@ -1,27 +1,48 @@
 // corvane: converts a PSD to a weighted PSD per ISO 2631 and reports the
 // overall RMS levels before and after weighting.
 #include <cstdio>
-#include <cstdlib>
 
 #include "base/io.h"
-#include "base/outfile.h"
-#include "base/run_state.h"
 #include "base/say.h"
-#include "integration/integrate.h"
-#include "run/dialogue.h"
 #include "run/diagnosis.h"
+#include "run/dialogue.h"
 #include "run/keywait.h"
-#include "spectrum/reader.h"
-#include "weighting/apply.h"
-#include "weighting/calculate.h"
+#include "run/outfile.h"
+#include "run/run_state.h"
+#include "run/stages.h"
+#include "run/stop.h"
+#include "weighting/tables.h"
 
 const char progname[] = "corvane";
 
-// An error stop ends the process through exit: its line on standard error
-// comes after the stop's own message.
-static void at_exit()
+// The stages in order, each announced; false at the first that stops the run.
+static bool run(outcome &o, fault &why)
 {
-    explain_stop();
+    if (!get_inputs(why))
+        return false;
+    std::printf("\n reading input data\n");
+    if (!read_input_data(o, why))
+        return false;
+    std::printf("\n calculate weights \n");
+    if (!calculate_weights(why))
+        return false;
+    std::printf("\n integrate input PSD \n");
+    if (!integrate_input_psd(o, why))
+        return false;
+    std::printf("\n apply weights \n");
+    if (!apply_weights(o, why))
+        return false;
+    std::printf("\n integrate output PSD \n");
+    if (!integrate_output_psd(o, why))
+        return false;
+    // A file that could not be written in full must not be reported complete;
+    // closing, not only flushing, also catches a failure the close reports.
+    if (!close_out(slot_out, why) || !close_out(slot_wint, why))
+        return false;
+    for (int k = 0; k < nweights; k++)
+        if (!close_out(slot_tab + k, why))
+            return false;
+    return true;
 }
 
 int main(int argc, char **)
@@ -35,29 +56,16 @@ int main(int argc, char **)
     // On a console every prompt must be on the screen before its answer is read.
     if (is_console(stdout))
         std::setvbuf(stdout, nullptr, _IONBF, 0);
-    std::atexit(at_exit);
 
-    get_inputs();
-    std::printf("\n reading input data\n");
-    read_input_data();
-    std::printf("\n calculate weights \n");
-    calculate_weights();
-    std::printf("\n integrate input PSD \n");
-    integrate_input_psd();
-    std::printf("\n apply weights \n");
-    apply_weights();
-    std::printf("\n integrate output PSD \n");
-    integrate_output_psd();
+    outcome o{};
+    fault why{};
+    if (!run(o, why))
+        return stopped(why, o);
 
-    // A file that could not be written in full must not be reported complete;
-    // closing, not only flushing, also catches a failure the close reports.
-    close_out(slot_out);
-    close_out(slot_wint);
-    for (int k = 0; k < nweights; k++)
-        close_out(slot_tab + k);
     // A complete run that is not sound ends with status 2, and says why.
-    int status = unsound() ? 2 : 0;
-    explain_run();
+    run_facts r = facts(o);
+    int status = unsound(r) ? 2 : 0;
+    explain_run(r);
 
     std::printf("\n\n Output File: %s  ", rs.filename[slot_out]);
     std::printf("\n\n Format: freq (Hz)   Weighted PSD ((m/sec^2)^2)/Hz)     \n");

@@ -1,15 +1,25 @@
+// The input spectrum: frequency and amplitude pairs read from a text file.
 #pragma once
 
-// Opens filename[slot_in] to read into fp[slot_in], keeping which file it
-// is; 0, or the errno why not (EISDIR for a folder, which opens on some
-// systems but reads as nothing).
-int open_spectrum();
+#include <cstdio>
+#include <span>
 
-// Reads the pairs of fp[slot_in] into freq and amp, converts G^2/Hz to
-// (m/s^2)^2/Hz, sets npts, left and stuck and closes the input stream.
-// False when a read failed (fault_file, its errno in err): what was read
-// before it is not a spectrum.
-bool read_spectrum();
+constexpr long maxpts = 100000;   // most spectrum points taken from a file
 
-// read_spectrum, stopping the run when a read fails.
-void read_input_data();
+// Opens a spectrum file to read (binary): the stream, or null with err the
+// errno why not (EISDIR for a folder, which opens on some systems but reads
+// as nothing).
+FILE *open_spectrum(const char *name, int &err);
+
+// What reading a spectrum found.
+struct spectrum_read {
+    long npts;         // points read, 0 to maxpts
+    long long left;    // file offset of the input left unread after maxpts pairs, -1 for none
+    bool stuck;        // reading stopped on text there
+    int err;           // the errno of a failed read, 0 for none: what was read before it is no spectrum
+};
+
+// Reads the pairs of f into freq and amp (maxpts each), converting G^2/Hz
+// (units 1) to (m/s^2)^2/Hz. A value a scan did not store reads as 0. The
+// stream is left open.
+spectrum_read read_spectrum(FILE *f, long units, std::span<double, maxpts> freq, std::span<double, maxpts> amp);

@@ -5,6 +5,7 @@
 #include "spectrum/scan.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -165,32 +166,36 @@ long scan_pairs(scan_src &s, double *x, double *y, long n)
 {
     long i = 0;
     for (; i < n; i++) {
-        const char *q = quick(s.p, s.e, x[i]);
+        const char *q = quick_number(s.p, s.e, x[i]);
         if (!q) {
             const char *at = s.p;
+            x[i] = y[i] = 0;
             int r = scan_pair(s, x[i], y[i]);
             if (r < 0)
                 break;
             // Stuck at text: every scan after this one takes nothing and
             // stores nothing, as it did.
-            if (r == 0 && s.p == at)
+            if (r == 0 && s.p == at) {
+                std::fill(x + i, x + n, 0.0);
+                std::fill(y + i, y + n, 0.0);
                 return n;
+            }
             continue;
         }
         s.p = q;
-        if ((q = quick(q, s.e, y[i])))
+        if ((q = quick_number(q, s.e, y[i])))
             s.p = q;
-        else
-            scan_num(s, y[i]);
+        else if (scan_num(s, y[i]) <= 0)
+            y[i] = 0;
     }
     return i;
 }
 
 int scan_pair(scan_src &s, double &x, double &y)
 {
-    if (const char *q = quick(s.p, s.e, x)) {
+    if (const char *q = quick_number(s.p, s.e, x)) {
         s.p = q;
-        if ((q = quick(q, s.e, y))) {
+        if ((q = quick_number(q, s.e, y))) {
             s.p = q;
             return 2;
         }

@@ -41,6 +41,7 @@ int scan_num(scan_src &s, double &v);
 // of values stored (0, 1 or 2). A value that fails to convert is not stored.
 int scan_pair(scan_src &s, double &x, double &y);
 
-// scan_pair n times at most into x[i] and y[i]: the count of scans, up to
-// the first that meets the end of the input.
+// scan_pair n times at most into x[i] and y[i], 0 for a value a scan did
+// not store: the count of scans, up to the first that meets the end of the
+// input.
 long scan_pairs(scan_src &s, double *x, double *y, long n);

@@ -113,7 +113,7 @@ inline const char *quick_more(const char *q, quick_digs &d)
 // within 22, as w times 10^k, taken where the window holds quick_reach bytes
 // from its first one on. Its end, or null when the digit by digit scan
 // must decide.
-[[gnu::always_inline]] inline const char *quick(const char *q, const char *e, double &v)
+[[gnu::always_inline]] inline const char *quick_number(const char *q, const char *e, double &v)
 {
     if constexpr (std::endian::native != std::endian::little)
         return nullptr;
@@ -167,7 +167,7 @@ inline const char *quick_more(const char *q, quick_digs &d)
     return q;
 }
 #else
-inline const char *quick(const char *, const char *, double &)
+inline const char *quick_number(const char *, const char *, double &)
 {
     return nullptr;
 }

@@ -4,16 +4,15 @@
 #include <bit>
 #include <cmath>
 
-#include "base/run_state.h"
 
 // The walk over the bands as the weighting is defined: 2 j + 1 for band j
 // by its centre, 2 j between j and j + 1, -1 for none.
-static int walk(double f)
+static int walk(const double (&fc)[nbands], double f)
 {
     for (int j = 0; j < nbands; j++) {
-        if (std::fabs((f - rs.fc[j]) / rs.fc[j]) < 0.01)
+        if (std::fabs((f - fc[j]) / fc[j]) < 0.01)
             return 2 * j + 1;
-        if (j < nbands - 1 && rs.fc[j] < f && f < rs.fc[j + 1])
+        if (j < nbands - 1 && fc[j] < f && f < fc[j + 1])
             return 2 * j;
     }
     return -1;
@@ -40,27 +39,29 @@ template <class test> static double least(double lo, double hi, test holds)
 // (f - fc) / fc never falls as f grows, rounding included. So its answer
 // changes only at the ends of those intervals: from cut[i] (included) to
 // cut[i + 1] it is piece[i], the walk's answer at cut[i].
-void band_cuts()
+band_map band_cuts(const double (&fc)[nbands])
 {
     double at[ncuts];
     int n = 0;
     for (int j = 0; j < nbands; j++) {
-        double c = rs.fc[j];
+        double c = fc[j];
         at[n++] = least(c * 0.98, c, [c](double f) { return (f - c) / c > -0.01; });
         at[n++] = least(c, c * 1.02, [c](double f) { return !((f - c) / c < 0.01); });
         if (j < nbands - 1) {
             at[n++] = std::nextafter(c, HUGE_VAL);
-            at[n++] = rs.fc[j + 1];
+            at[n++] = fc[j + 1];
         }
     }
     std::sort(at, at + n);
     n = int(std::unique(at, at + n) - at);
-    rs.cut[0] = -HUGE_VAL;
-    rs.piece[0] = walk(-HUGE_VAL);
+    band_map m;
+    m.cut[0] = -HUGE_VAL;
+    m.piece[0] = walk(fc, -HUGE_VAL);
     for (int i = 0; i < n; i++) {
-        rs.cut[i + 1] = at[i];
-        rs.piece[i + 1] = walk(at[i]);
+        m.cut[i + 1] = at[i];
+        m.piece[i + 1] = walk(fc, at[i]);
     }
-    rs.cut[n + 1] = HUGE_VAL;
-    rs.ncut = n;
+    m.cut[n + 1] = HUGE_VAL;
+    m.n = n;
+    return m;
 }

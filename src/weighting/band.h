@@ -4,30 +4,39 @@
 // (strictly: a point exactly at the next centre takes that band's factor).
 #pragma once
 
-#include "base/run_state.h"
+#include "weighting/tables.h"
 
-// Works out from fc where along the frequency axis the band's answer
-// changes, into cut, piece and ncut: once, before any find_band.
-void band_cuts();
+constexpr int ncuts = 4 * nbands;   // places where the band that weights f can change
+
+// Where along the frequency axis the walk's answer changes: from cut[i]
+// (included) to cut[i + 1] it is piece[i].
+struct band_map {
+    double cut[ncuts + 2];   // cut[0] is -infinity, cut[n + 1] infinity
+    int piece[ncuts + 1];    // 2 j + 1 at band j's centre, 2 j between j and j + 1, -1 none
+    int n;                   // cuts between the two infinities
+};
+
+// The map of the bands centred at fc: once, before any find_band.
+band_map band_cuts(const double (&fc)[nbands]);
 
 // The band that weights f: its index, with centre set when f is within one
 // per cent of that band's centre, else cleared for f between it and the
 // next centre; -1 when f matches no band. h carries the piece between two
 // cuts where the last f lay: 0 before the first. Ascending input mostly
 // stays in one piece from one point to the next.
-inline int find_band(double f, bool &centre, int &h)
+inline int find_band(const band_map &m, double f, bool &centre, int &h)
 {
-    if (!(rs.cut[h] <= f && f < rs.cut[h + 1])) {
-        int lo = 0, hi = rs.ncut + 1;   // a NaN ends at 0, below every cut
+    if (!(m.cut[h] <= f && f < m.cut[h + 1])) {
+        int lo = 0, hi = m.n + 1;   // a NaN ends at 0, below every cut
         while (hi - lo > 1) {
             int mid = (lo + hi) / 2;
-            if (rs.cut[mid] <= f)
+            if (m.cut[mid] <= f)
                 lo = mid;
             else
                 hi = mid;
         }
         h = lo;
     }
-    centre = rs.piece[h] & 1;
-    return rs.piece[h] >> 1;
+    centre = m.piece[h] & 1;
+    return m.piece[h] >> 1;
 }

@@ -20,7 +20,7 @@ static dd sum(double a, double b)
     return {s, (a - (s - v)) + (b - v)};
 }
 
-static dd quick(double a, double b)   // |a| >= |b|
+static dd fast_sum(double a, double b)   // |a| >= |b|
 {
     double s = a + b;
     return {s, b - (s - a)};
@@ -40,20 +40,20 @@ static dd prod(double a, double b)
 static dd add(dd a, dd b)
 {
     dd s = sum(a.hi, b.hi);
-    return quick(s.hi, s.lo + a.lo + b.lo);
+    return fast_sum(s.hi, s.lo + a.lo + b.lo);
 }
 
 static dd mul(dd a, dd b)
 {
     dd p = prod(a.hi, b.hi);
-    return quick(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
+    return fast_sum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
 }
 
 static dd div(dd a, double b)
 {
     double q = a.hi / b;
     dd p = prod(q, b);
-    return quick(q, ((a.hi - p.hi) - p.lo + a.lo) / b);
+    return fast_sum(q, ((a.hi - p.hi) - p.lo + a.lo) / b);
 }
 
 // ln 10 and ln 2 to 106 bits

@@ -1,30 +1,26 @@
 #include "weighting/select.h"
 
-#include "base/run_state.h"
-
 // A band belongs to a weighting when its factor is above -80 dB; the -90 dB
 // entries (1e-9) mark bands outside it.
 static const double inside = 1e-8;
 
-double *table(long choice)
+weighting select_weighting(const band_tables &t, long choice)
 {
-    double *const t[nweights] = {rs.wk, rs.wd, rs.wf, rs.wc, rs.we, rs.wj, rs.wb};
-    return t[choice - 1];
-}
+    weighting s;
+    for (int j = 0; j < nbands; j++) {
+        s.fc[j] = t.fc[j];
+        s.w[j] = t.w[choice - 1][j];
+    }
 
-void select_weighting()
-{
-    const double *w = table(rs.choice);
+    s.fmin = 0.1;
+    s.fmax = 0;
     for (int j = 0; j < nbands; j++)
-        rs.wsel[j] = w[j];
-
-    rs.fmin = 0.1;
-    for (int j = 0; j < nbands; j++)
-        if (rs.wsel[j] > inside) {
-            rs.fmin = rs.fc[j];
+        if (s.w[j] > inside) {
+            s.fmin = s.fc[j];
             break;
         }
     for (int j = 0; j < nbands; j++)
-        if (rs.wsel[j] > inside)
-            rs.fmax = rs.fc[j];
+        if (s.w[j] > inside)
+            s.fmax = s.fc[j];
+    return s;
 }

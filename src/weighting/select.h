@@ -1,7 +1,15 @@
+// The choice of one weighting and its pass band.
 #pragma once
 
-// The table of one weighting in the record, 1 Wk to 7 Wb. ORDER W
-double *table(long choice);
+#include "weighting/tables.h"
 
-// Copies the chosen table into wsel and sets the pass band fmin, fmax.
-void select_weighting();
+// One weighting as the points are weighted by it: band by band its centre
+// and power factor, and the pass band whose points make the weighted PSD.
+struct weighting {
+    double fc[nbands];   // band centre frequencies, Hz
+    double w[nbands];    // power factors
+    double fmin, fmax;   // pass band, Hz
+};
+
+// Weighting choice (1 Wk to 7 Wb, ORDER W) of tables in power factors.
+weighting select_weighting(const band_tables &t, long choice);

@@ -1,5 +1,7 @@
 #include "weighting/tables.h"
 
+#include "weighting/factor.h"
+
 // Band centre frequencies and the ISO 2631 weightings in dB, exactly as
 // published; -90 marks a band outside a weighting's range. The columns follow
 // the menu order: grep for ORDER W before reordering anything.
@@ -60,3 +62,19 @@ const char *const table_names[nweights] = {
 const char *const weighting_names[nweights] = {
     "Wk", "Wd", "Wf", "Wc", "We", "Wj", "Wb",
 };
+
+void fill_tables(band_tables &t)
+{
+    for (int j = 0; j < nbands; j++) {
+        t.fc[j] = bands[j][0];
+        for (int k = 0; k < nweights; k++)
+            t.w[k][j] = bands[j][1 + k];
+    }
+}
+
+void to_factors(band_tables &t)
+{
+    for (auto &w : t.w)
+        for (double &x : w)
+            x = factor(x);
+}

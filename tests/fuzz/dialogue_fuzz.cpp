@@ -14,9 +14,9 @@
 #include "fuzz.h"
 #include "base/fileid.h"
 #include "base/io.h"
-#include "base/run_state.h"
 #include "run/dialogue.h"
-#include "spectrum/reader.h"
+#include "run/run_state.h"
+#include "run/stages.h"
 
 static const char good[] = "0.5 0.01\n1 0.02\n3.15 0.01\n10 0.01\n80 0.005\n";
 static const char bad[] = "10 1\n20 0\n";
@@ -43,15 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t n)
     stdin = memory_file(data, n);
     if (!stdin)
         std::abort();
-    bool completed = false;
-    try {
-        get_inputs();
-        read_input_data();
-        finish();
-        completed = true;
-    } catch (stopped &) {
-    }
-    explain(completed);
+    outcome o{};
+    fault why{};
+    bool completed = get_inputs(why) && read_input_data(o, why) && finish(o, why);
+    end(completed, why, o);
     std::fclose(stdin);
     stdin = keep;
     if (!err_said().clean)

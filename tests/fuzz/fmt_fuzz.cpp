@@ -70,7 +70,7 @@ double value(const std::uint8_t *d, std::size_t n)
     std::abort();
 }
 
-int quick(char *p, double v, const conv &k)
+int quick_text(char *p, double v, const conv &k)
 {
     return k.c == 'f' ? fmt_quick_f(p, v, k.width, k.prec)
          : k.c == 'e' ? fmt_quick_e(p, v, k.width, k.prec)
@@ -97,7 +97,7 @@ void check(double v, const conv &k)
     int n = full(p, v, k);
     if (n != m || std::memcmp(p, want, std::size_t(m)) != 0)
         fail("fmt", v, k, p, n, want);
-    if (fmt_quick && (n = quick(p, v, k)) != 0 && (n != m || std::memcmp(p, want, std::size_t(m)) != 0))
+    if (fmt_quick && (n = quick_text(p, v, k)) != 0 && (n != m || std::memcmp(p, want, std::size_t(m)) != 0))
         fail("quick", v, k, p, n, want);
 }
 

@@ -1,15 +1,13 @@
-// What the whole-run fuzz targets share: the error stop as an exception, a
-// scratch folder made once that each input runs in, file calls that write
-// nothing (io.cpp), and standard output and standard error kept out of the
-// fuzzer's log.
+// What the whole-run fuzz targets share: a scratch folder made once that
+// each input runs in, file calls that write nothing (io.cpp), and standard
+// output and standard error kept out of the fuzzer's log.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
 
-// Thrown by the error stop in place of exit(1), so one input's stop does not
-// end the fuzzing.
-struct stopped {};
+#include "run/diagnosis.h"
+#include "run/fault.h"
 
 // Enters the scratch folder, made at the first call, with the record as the
 // start of a process finds it; what the program writes to standard error
@@ -33,12 +31,12 @@ said err_said();
 void put_file(const char *name, const void *data, unsigned long n);
 
 // The run from the weighting tables on, as the program runs it after reading,
-// with the closing of its files.
-void finish();
+// with the closing of its files; false when a stage stopped it.
+bool finish(outcome &o, fault &why);
 
-// The line on standard error the program gives at its end: after a stop, or
-// after a complete run.
-void explain(bool completed);
+// The program's end, up to its key wait: after a stop the blocks drained
+// and its line, after a complete run the line of an unsound one.
+void end(bool completed, const fault &why, const outcome &o);
 
 // Says what went wrong on the fuzzer's own standard error and aborts, so
 // the fuzzer keeps the input.
@@ -46,7 +44,9 @@ void explain(bool completed);
 
 // io.cpp: a stream that reads the n bytes at data; the pipes the outputs'
 // streams stand on, made once; the start of an input (every stream closed,
-// no name taken); and the bytes the file name reads as, from memory.
+// no name taken); and the bytes the file name reads as, from memory, or
+// with name null every name that exists (no file outside the scratch
+// folder is read, nor a device that could block).
 FILE *memory_file(const void *data, std::size_t n);
 void pool_make();
 void pool_reset();

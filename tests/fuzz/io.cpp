@@ -1,6 +1,6 @@
 // The program's file calls for the fuzz targets, so that an input costs no
 // file: what the run writes goes nowhere, and an input served from memory
-// reads as the file it names.
+// reads as the file it names, or as every file that exists.
 //
 // An output name that does not exist yet gets a stream on one of a few
 // pipes made once, the same one for the same name during an input and
@@ -105,12 +105,12 @@ void serve(const char *name, const void *data, std::size_t n)
 
 FILE *io_open(const char *name, const char *mode)
 {
+    struct stat st;
     if (mode[0] == 'r') {
-        if (served && std::strcmp(name, served) == 0)
+        if (mem && (served ? std::strcmp(name, served) == 0 : stat(name, &st) == 0))
             return memory_file(mem, memlen);
         return std::fopen(name, mode);
     }
-    struct stat st;
     if (stat(name, &st) == 0)
         return std::fopen(name, mode);
     if (errno != ENOENT || !name[0])

@@ -9,15 +9,16 @@
 
 #include "fuzz.h"
 #include "base/io.h"
-#include "base/outfile.h"
-#include "base/run_state.h"
 #include "run/diagnosis.h"
-#include "spectrum/reader.h"
+#include "run/outfile.h"
+#include "run/run_state.h"
+#include "run/stages.h"
+#include "run/stop.h"
 
-static void create(int slot, const char *name)
+static void opened(int slot, const char *name)
 {
     std::strcpy(rs.filename[slot], name);
-    if (open_out(slot) != opened)
+    if (open_out(slot).how != opening::opened)
         std::abort();
 }
 
@@ -31,21 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t n)
     rs.choice = 1 + (long)(n % nweights);
     std::strcpy(rs.filename[slot_in], "in.psd");
     rs.fp[slot_in] = io_open("in.psd", "rb");
-    create(slot_out, "out.psd");
-    create(slot_wint, "wint.out");
-    bool completed = false;
-    try {
-        read_input_data();
-        if (rs.npts < 0 || rs.npts > maxpts || rs.fp[slot_in])
-            std::abort();
-        finish();
-        completed = true;
-    } catch (stopped &) {
-    }
-    explain(completed);
+    opened(slot_out, "out.psd");
+    opened(slot_wint, "wint.out");
+    outcome o{};
+    fault why{};
+    bool completed = read_input_data(o, why);
+    if (rs.npts < 0 || rs.npts > maxpts || rs.fp[slot_in])
+        std::abort();
+    completed = completed && finish(o, why);
+    end(completed, why, o);
     // One line at most, printable, and none for a sound complete run.
     said s = err_said();
-    if (s.lines > 1 || !s.clean || (completed && !unsound() && s.lines))
+    if (s.lines > 1 || !s.clean || (completed && !unsound(facts(o)) && s.lines))
         broken("standard error: not one printable line, or a line for a sound run");
     leave();
     return 0;

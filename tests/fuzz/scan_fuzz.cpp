@@ -144,7 +144,7 @@ void one(const char *p, const char *e, const step &w)
     }
     {
         double v = sentinel;
-        const char *q = quick(p, e, v);
+        const char *q = quick_number(p, e, v);
         if (q && (w.a.r != 1 || q != p + w.a.used || !same_bits(v, w.a.v)))
             fail("the quick route differs", p, e);
     }
@@ -171,8 +171,10 @@ void check(const char *p, const char *e, const step *s, int n)
         x[i] = y[i] = sentinel;
     long got = scan_pairs(t, x, y, n);
     long want = s[n - 1].two.r < 0 ? n - 1 : n;
+    // scan_pairs stores 0 where a scan stores nothing
     for (long i = 0; i < want; i++)
-        if (!same_bits(x[i], s[i].two.x) || !same_bits(y[i], s[i].two.y))
+        if (!same_bits(x[i], s[i].two.r >= 1 ? s[i].two.x : 0.0) ||
+            !same_bits(y[i], s[i].two.r == 2 ? s[i].two.y : 0.0))
             fail("scan_pairs differs in a value", p, e);
     if (got != want || t.p != p + s[n - 1].to)
         fail("scan_pairs differs in the count or the bytes taken", p, e);

@@ -10,13 +10,12 @@
 #include <cstring>
 
 #include "base/io.h"
-#include "base/outfile.h"
-#include "base/run_state.h"
 #include "base/say.h"
-#include "integration/integrate.h"
 #include "run/diagnosis.h"
-#include "weighting/apply.h"
-#include "weighting/calculate.h"
+#include "run/outfile.h"
+#include "run/run_state.h"
+#include "run/stages.h"
+#include "run/stop.h"
 
 const char progname[] = "corvane";
 
@@ -74,15 +73,11 @@ void enter()
         std::setvbuf(counted, nullptr, _IONBF, 0);
         real_err = stderr;
     }
-    // The record as a new process has it, all zero: the spectrum only as far
-    // as the last input reached (one point more for the input integration,
-    // which sets the first frequency even of an empty spectrum).
+    // The record as a new process has it, all zero but for the spectrum,
+    // which the reader writes wherever it counts a point.
     static_assert(offsetof(run_state, amp) == offsetof(run_state, freq) + sizeof rs.freq &&
                       offsetof(run_state, npts) == offsetof(run_state, amp) + sizeof rs.amp,
                   "the spectrum lies between the rest of the record");
-    long n = rs.npts < 0 ? 0 : rs.npts >= maxpts ? maxpts : rs.npts + 1;
-    std::memset(rs.freq, 0, sizeof rs.freq[0] * n);
-    std::memset(rs.amp, 0, sizeof rs.amp[0] * n);
     std::memset(&rs, 0, offsetof(run_state, freq));
     std::memset(reinterpret_cast<char *>(&rs) + offsetof(run_state, npts), 0,
                 sizeof rs - offsetof(run_state, npts));
@@ -125,23 +120,21 @@ void put_file(const char *name, const void *data, unsigned long n)
         std::abort();
 }
 
-void finish()
+bool finish(outcome &o, fault &why)
 {
-    calculate_weights();
-    integrate_input_psd();
-    apply_weights();
-    integrate_output_psd();
-    close_out(slot_out);
-    close_out(slot_wint);
+    if (!calculate_weights(why) || !integrate_input_psd(o, why) || !apply_weights(o, why) ||
+        !integrate_output_psd(o, why) || !close_out(slot_out, why) || !close_out(slot_wint, why))
+        return false;
     for (int k = 0; k < nweights; k++)
-        close_out(slot_tab + k);
+        if (!close_out(slot_tab + k, why))
+            return false;
+    return true;
 }
 
-// As the program's end does it: the line of a complete run, then the one
-// of an error stop, which its exit handler gives.
-void explain(bool completed)
+void end(bool completed, const fault &why, const outcome &o)
 {
     if (completed)
-        explain_run();
-    explain_stop();
+        explain_run(facts(o));
+    else
+        stopped(why, o);
 }

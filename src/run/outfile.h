@@ -1,0 +1,71 @@
+// Checked writing of the files the dialogue run produces, by slot. A write,
+// flush or close that fails says so naming the file and returns false with
+// the fault, so a truncated result is never reported as complete.
+#pragma once
+
+#include <cstddef>
+
+#include "run/fault.h"
+#include "run/run_state.h"
+
+// What open_out did: opened the file, could not (err, the system's reason),
+// or found it to be the file of slot other and left it alone.
+struct opening {
+    enum { opened, failed, clash } how;
+    int err;
+    int other;
+};
+
+// Opens filename[slot] for writing (text mode) into fp[slot]. The file is
+// emptied only once it is known to be none of the run's other files, by
+// what the open reached: the input (also once closed), a file open for
+// writing, or one of the run's files named already that exists.
+opening open_out(int slot);
+
+// open_out for one of the run's own files, whose name the user did not
+// choose: when it cannot be opened, "Failed to create file" and false.
+bool create(int slot, fault &why);
+
+// Records gather in one block a slot, written out when the next one does
+// not fit: under a thousand writes for a 100000-point run. Past the block
+// there is room for one more record of at most recmax bytes, which moves to
+// the next block when it runs past the end.
+constexpr std::size_t blocksize = 1 << 14;
+constexpr std::size_t recmax = 1024;   // most bytes one record takes
+extern char bufs[nslots][blocksize + recmax];
+extern std::size_t used[nslots];
+
+// Writes out the block of slot up to the record that ends at m, which then
+// starts the next block; false when the write failed (said, and why set).
+bool next_block(int slot, std::size_t m, fault &why);
+
+// A record written in place: room gives space for recmax bytes at the end
+// of the block of slot, and commit takes what was written there, up to e.
+inline char *room(int slot)
+{
+    return bufs[slot] + used[slot];
+}
+
+inline bool commit(int slot, const char *e, fault &why)
+{
+    auto m = (std::size_t)(e - bufs[slot]);
+    if (m > blocksize)
+        return next_block(slot, m, why);
+    used[slot] = m;
+    return true;
+}
+
+// Writes n bytes to the stream of slot.
+bool put(int slot, const char *s, std::size_t n, fault &why);
+
+// Closes the stream of slot, checked.
+bool close_out(int slot, fault &why);
+
+// After a stop: what the open files gathered still reaches them, as a
+// stream's own buffer would at exit, and a file left short is named after
+// the stop's own message.
+void drain_all();
+
+// "Failed to write file" on standard output for the file of slot, whose
+// call failed with err; false, with why set.
+bool write_failed(int slot, int err, fault &why);

@@ -1,0 +1,12 @@
+// The end of a run that a stage stopped: its message is out already.
+#pragma once
+
+#include "run/diagnosis.h"
+#include "run/fault.h"
+
+// Every open stream flushed and every gathered block written, then the line
+// on standard error for why; returns the exit status, 1.
+int stopped(const fault &why, const outcome &o);
+
+// The run as its line on standard error sees it, from the record.
+run_facts facts(const outcome &o);
