@@ -3,7 +3,7 @@
 // functions.
 #pragma once
 
-#include "base/run_state.h"
+#include "weighting/tables.h"
 
 // H(s) = Hh Hl Ht Hs with s = j 2 pi f, wi = 2 pi fi, Q1 = Q2 = 1/sqrt(2):
 //   band limiting, high pass  Hh = 1 / (1 + w1/(Q1 s) + (w1/s)^2)
