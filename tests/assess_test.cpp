@@ -430,11 +430,15 @@ TEST(assess_run, report_lines)
           "  likely reaction: uncomfortable\n"},
          nullptr},
         // Other weightings, a file's own units, ranges not covered; a
-        // file named twice shows once. Motion sickness rests on 0.1 to 0.5 Hz.
+        // file named twice shows once. Motion sickness rests on 0.1 to
+        // 0.5 Hz and is no daily exposure: z has no k and no A(8).
         {{"--hours", "8", "x:WC:si=short.psd", "y:si=short.psd", "z:wf:si=low.psd"},
          {"  x     Wc ", "  short.psd, (m/s^2)^2/Hz\n",
+          "  z     Wf            0.1762      -          -  low.psd, (m/s^2)^2/Hz\n",
+          "  x      3.174\n  y      1.768\n  A(8) = 3.174 m/s^2 (x axis)\n",
           "  x is weighted Wc in operation 1, not Wd as for the daily exposure.\n"
-          "  z is weighted Wf in operation 1, not Wk as for the daily exposure.\n"
+          "  z is weighted Wf in operation 1: motion sickness, not a daily exposure;\n"
+          "    it has no A(8) and no part in a_v.\n"
           "  Frequencies of the files against 0.5 to 80 Hz (health and comfort):\n"
           "    short.psd: 2 to 50 Hz, without 0.5 to 2 Hz and 50 to 80 Hz\n"
           "  Frequencies of the files against 0.1 to 0.5 Hz (motion sickness):\n"
@@ -502,7 +506,7 @@ TEST(assess_run, bad_input)
         {{"--hours", "8", "xy:wd=0.5"}, p + "xy:wd=0.5: unknown axis xy: x, y or z"},
         {{"--hours", "8", "seat-z.psd"}, p + "seat-z.psd: not an axis: write AXIS=FILE or AXIS=LEVEL, as z=seat-z.psd"},
         {{"--hours", "8", "z=0.5", "z=0.4"}, p + "z=0.4: axis z given twice in operation 1"},
-        {{"--hours", "8", "z:wq=0.5"}, p + "z:wq=0.5: unknown weighting or units wq: wk, wd, wf, wc, we, wj, wb, g or si"},
+        {{"--hours", "8", "z:wq=0.5"}, p + "z:wq=0.5: unknown weighting or units wq: wk, wd, wf, wc, we, wj, wb, g or si (or rec, table, c2...)"},
         {{"--hours", "8", "z:wk:wb=0.5"}, p + "z:wk:wb=0.5: two weightings"},
         {{"--hours", "8", "z:g:si=a.psd"}, p + "z:g:si=a.psd: two units"},
         {{"--hours", "8", "z:si=0.5"}, p + "z:si=0.5: units belong to a spectrum file, not to a level"},
