@@ -189,7 +189,7 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops, i
     if (ops.empty())
         return a + ": no operation yet: give its duration first, as --hours 8 " + a;
     if (col && kind == src_level)
-        return a + ": a column belongs to a table or a record (" + a.substr(0, eq) + ":rec or :table)";
+        return a + ": a column belongs to a record or a table, as " + axes + ":rec:c" + std::to_string(col) + "=" + src;
     if (col && bits & (bits - 1))
         return a + ": a column belongs to one axis: name each on its own, as z:rec:c4=" + src;
     if (src.empty())
