@@ -432,7 +432,7 @@ TEST(assess_record, csv_keys_in_manual)
             if (q == "quantity")
                 continue;
             bool listed = false;
-            for (const char *form : {"\n.B ", "\n.BR ", "\n.RB ("})
+            for (const char *form : {"\n.B ", "\n.BR ", "\n.RB ( "})
                 for (std::size_t at = 0; !listed && (at = man.find(form + q, at)) != std::string::npos; at++) {
                     char after = man[at + std::string(form).size() + q.size()];
                     listed = after == '\n' || after == ' ' || after == ',';
