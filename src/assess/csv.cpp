@@ -4,6 +4,7 @@
 #include "assess/report.h"
 
 #include <charconv>
+#include <cmath>
 
 // A zero is 0, whatever its sign (a level given as -0).
 static std::string num(double v)
@@ -45,10 +46,14 @@ static void record_rows(std::string &s, const std::string &n, int a, const axis_
     const record_figures &f = x.fig;
     row(s, n, a, "rate", num(x.fs));
     row(s, n, a, "duration", num(f.duration));
-    row(s, n, a, "crest", num(f.crest));
+    // The crest factor and the ratios of an a_w of 0 are not defined: no row.
+    if (!std::isnan(f.crest))
+        row(s, n, a, "crest", num(f.crest));
     row(s, n, a, "mtvv", num(f.mtvv));
-    row(s, n, a, "mtvv_ratio", num(f.mtvv_ratio));
-    row(s, n, a, "vdv_ratio", num(f.vdv_ratio));
+    if (!std::isnan(f.mtvv_ratio))
+        row(s, n, a, "mtvv_ratio", num(f.mtvv_ratio));
+    if (!std::isnan(f.vdv_ratio))
+        row(s, n, a, "vdv_ratio", num(f.vdv_ratio));
     row(s, n, a, "vdv", num(f.vdv));
     if (!exposure_axis(x)) {
         row(s, n, a, "msdv", num(f.msdv));

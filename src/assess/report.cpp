@@ -148,11 +148,12 @@ static std::string source_text(const axis_in &x)
 }
 
 
-// A figure of the record table, marked where it lies above its threshold.
+// A figure of the record table, marked where it lies above its threshold;
+// "-" for a ratio to an a_w of 0.
 static std::string marked(double v, bool over)
 {
     char b[32];
-    std::snprintf(b, sizeof b, " %9s%c", g4(v).c_str(), over ? '*' : ' ');
+    std::snprintf(b, sizeof b, " %9s%c", std::isnan(v) ? "-" : g4(v).c_str(), over ? '*' : ' ');
     return b;
 }
 

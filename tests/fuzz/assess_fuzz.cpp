@@ -1,8 +1,9 @@
-// The bytes are corvane-assess's command line and the spectrum of its files:
-// the arguments one a line up to the first empty line, then the spectrum.
-// Every file argument that exists reads the spectrum, from memory (a.psd,
-// an empty file in the scratch folder, or a folder, which is refused); any
-// other name fails as the system fails it. The run goes as the program's:
+// The bytes are corvane-assess's command line and the contents of its
+// files: the arguments one a line up to the first empty line, then the
+// contents. Every file argument that exists reads them, from memory (a.psd,
+// an empty file in the scratch folder, or a folder, which is refused), as
+// a spectrum, a table or a record as its argument says; any other name
+// fails as the system fails it. The run goes as the program's:
 // the arguments, the files, the assessment and both its forms, and its
 // lines on standard error (which begin "corvane: ", the name the fuzz
 // targets share, scratch.cpp).
@@ -54,8 +55,7 @@ static void check(const day_in &d, const std::string &report_text, const std::st
         for (const axis_in &x : op.ax) {
             if (x.given && !(std::isfinite(x.a_w) && x.a_w >= 0))
                 broken("an axis's level is not a finite number of 0 or more");
-            if (x.given && !x.file.empty() &&
-                report_text.find("  " + x.file + ", " + units_names[x.units - 1] + "\n") == std::string::npos)
+            if (x.given && x.kind != src_level && report_text.find("  " + x.file + ", ") == std::string::npos)
                 broken("the report does not name a file whole");
         }
     std::vector<std::string> f;
