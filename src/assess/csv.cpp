@@ -38,6 +38,17 @@ static void axis_rows(std::string &s, const char *quantity, unsigned bits)
             row(s, "day", -1, quantity, std::string(1, axis_names[a]));
 }
 
+// The day's action and limit values of each axis of bits.
+static void value_rows(std::string &s, unsigned bits, const char *action, const double *av, const char *limit,
+                       const double *lv)
+{
+    for (int a = 0; a < naxes; a++)
+        if (bits >> a & 1) {
+            row(s, "day", a, action, num(av[a]));
+            row(s, "day", a, limit, num(lv[a]));
+        }
+}
+
 static const char *const standings[] = {"below", "reached", "exceeded", "unknown"};
 
 // What a record gives of an axis beyond a_w.
@@ -117,11 +128,7 @@ std::string csv(const day_in &d, const day_out &o)
             row(s, "day", a, "A8", num(o.a8[a]));
     row(s, "day", -1, "A8", num(o.top));
     axis_rows(s, "A8_axis", o.top_axes);
-    for (int a = 0; a < naxes; a++)
-        if (o.axes >> a & 1) {
-            row(s, "day", a, "action_value", num(d.action[a]));
-            row(s, "day", a, "limit_value", num(d.limit[a]));
-        }
+    value_rows(s, o.axes, "action_value", d.action, "limit_value", d.limit);
     row(s, "day", -1, "action", standings[o.action]);
     axis_rows(s, "action_axis", o.action_axes);
     row(s, "day", -1, "limit", standings[o.limit]);
@@ -148,11 +155,7 @@ std::string csv(const day_in &d, const day_out &o)
     row(s, "day", -1, "VDV", num(v.top));
     row(s, "day", -1, "VDV_complete", v.partial ? "no" : "yes");
     axis_rows(s, "VDV_axis", v.top_axes);
-    for (int a = 0; a < naxes; a++)
-        if (o.axes >> a & 1) {
-            row(s, "day", a, "vdv_action_value", num(d.vdv_action[a]));
-            row(s, "day", a, "vdv_limit_value", num(d.vdv_limit[a]));
-        }
+    value_rows(s, o.axes, "vdv_action_value", d.vdv_action, "vdv_limit_value", d.vdv_limit);
     row(s, "day", -1, "vdv_action", standings[v.action]);
     axis_rows(s, "vdv_action_axis", v.action != unknown ? v.action_axes : 0);
     row(s, "day", -1, "vdv_limit", standings[v.limit]);
