@@ -147,7 +147,6 @@ static std::string source_text(const axis_in &x)
     return x.file + ", record column " + std::to_string(x.column) + (x.units == 1 ? ", g" : "");
 }
 
-
 // A figure of the record table, marked where it lies above its threshold;
 // "-" for a ratio to an a_w of 0.
 static std::string marked(double v, bool over)
