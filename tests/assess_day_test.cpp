@@ -441,3 +441,24 @@ TEST(assess_record, csv_keys_in_manual)
         }
     }
 }
+
+// A record at rest has an a_w of 0: its crest factor and ratios are not
+// defined, shown as "-" and left out of the CSV, and no value is reached.
+TEST(assess_record, record_at_rest)
+{
+    tmpdir d;
+    spit(d / "rest.csv", make_record(200, 2, [](double) { return std::vector<double>{0}; }, "t,z"));
+    run_result c = assess({"--csv", "--hours", "8", "z:rec=rest.csv"}, d.path);
+    ASSERT_EQ(c.status, 0) << c.err;
+    auto m = rows(c.out);
+    EXPECT_EQ(m["1,z,a_w"], "0");
+    EXPECT_EQ(m["1,z,vdv"], "0");
+    for (const char *k : {"1,z,crest", "1,z,mtvv_ratio", "1,z,vdv_ratio"})
+        EXPECT_EQ(m.count(k), 0u) << k;
+    EXPECT_EQ(m["day,,hours_to_vdv_action"], "inf");
+    run_result r = assess({"--hours", "8", "z:rec=rest.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char *line : {"\n  z            -          0          -          -          0          0\n",
+                             "  time to reach the exposure action value: never\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+}
