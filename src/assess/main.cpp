@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assess/args.h"
+#include "assess/bands.h"
 #include "assess/report.h"
 #include "assess/sources.h"
 #include "base/say.h"
@@ -40,6 +41,12 @@ int main(int argc, char **argv)
     // Each file read as corvane reads it; the first bad one ends the run,
     // having said why.
     auto room = std::make_unique_for_overwrite<spectrum_room>();
+    if (r.bands || r.curve) {
+        std::vector<axis_spread> s;
+        if (!read_spreads(r.day, *room, s))
+            return 1;
+        return emit(r.curve ? curve_csv(s) : r.csv ? bands_csv(s) : bands_report(r.day, s), true);
+    }
     if (!read_sources(r.day, *room))
         return 1;
     day_out o = assess(r.day);
