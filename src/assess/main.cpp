@@ -1,12 +1,15 @@
 // corvane-assess: a working day of whole-body vibration assessed from the
 // weighted levels of corvane, or levels known already.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "assess/args.h"
 #include "assess/bands.h"
+#include "assess/dayplot.h"
+#include "assess/draw.h"
 #include "assess/report.h"
 #include "assess/sources.h"
 #include "base/say.h"
@@ -38,6 +41,25 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The picture: said at once when it cannot be drawn, and never in the
+    // place of a file of the day.
+    if (!r.plot.empty()) {
+        if (!have_gnuplot()) {
+            say("corvane-assess: gnuplot is not installed (on Debian: apt-get install gnuplot-nox)");
+            return 1;
+        }
+        for (const operation &op : r.day.ops)
+            for (const axis_in &x : op.ax) {
+                std::error_code ec;
+                if (!x.file.empty() && std::filesystem::equivalent(r.plot, x.file, ec)) {
+                    std::string why = "corvane-assess: --plot ";
+                    show(why, reinterpret_cast<const unsigned char *>(r.plot.data()), r.plot.size());
+                    say(why + ": a file of the day; name another picture");
+                    return 1;
+                }
+            }
+    }
+
     // Each file read as corvane reads it; the first bad one ends the run,
     // having said why.
     auto room = std::make_unique_for_overwrite<spectrum_room>();
@@ -53,6 +75,19 @@ int main(int argc, char **argv)
     if (beyond_range(r.day, o)) {
         say("corvane-assess: the day's figures exceed the range of numbers: a level, factor or value is too large");
         return 1;
+    }
+    // The picture first: the report stands only for a day drawn as asked.
+    if (!r.plot.empty()) {
+        const std::string &pic = r.plot;
+        bool svg = pic.size() > 4 && (pic.compare(pic.size() - 4, 4, ".svg") == 0 ||
+                                      pic.compare(pic.size() - 4, 4, ".SVG") == 0);
+        std::string draft = draft_name(pic), why;
+        if (!draw(day_script(r.day, o, {}, draft, svg), draft, pic, why)) {
+            std::string line = "corvane-assess: ";
+            show(line, reinterpret_cast<const unsigned char *>(pic.data()), pic.size());
+            say(line + ": " + (why.empty() ? "gnuplot could not draw it" : why));
+            return 1;
+        }
     }
     return emit(r.csv ? csv(r.day, o) : report(r.day, o), true);
 }
