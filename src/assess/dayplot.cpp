@@ -131,7 +131,7 @@ static void value_marks(std::string &s, const day_in &d, int a, double value, co
 static std::string record_panel(const record_trace &r, std::size_t i, bool last)
 {
     std::string s;
-    line(s, "$record_%zu << EOD", i + 1);
+    line(s, "$record_%d << EOD", int(i + 1));
     for (std::size_t k = 0; k < r.t.size() && k < r.rms.size(); k++)
         line(s, "%s %s", num(r.t[k]).c_str(), num(r.rms[k]).c_str());
     line(s, "EOD");
@@ -146,8 +146,8 @@ static std::string record_panel(const record_trace &r, std::size_t i, bool last)
         line(s, "set xlabel 'seconds into the record'");
     line(s, "set label 1 %s at %s,%s point pointtype 7 pointsize 1.2 linecolor rgb '#c0392b' offset 0.8,0.6",
          quoted("MTVV " + g4(r.mtvv) + " m/s^2").c_str(), num(r.t_mtvv).c_str(), num(r.mtvv).c_str());
-    line(s, "plot $record_%zu using 1:2 with lines linewidth 1.5 linecolor rgb '#2c3e50' title 'running r.m.s.'",
-         i + 1);
+    line(s, "plot $record_%d using 1:2 with lines linewidth 1.5 linecolor rgb '#2c3e50' title 'running r.m.s.'",
+         int(i + 1));
     line(s, "unset label\nunset xlabel");
     return s;
 }
