@@ -10,7 +10,10 @@
 # line of the levels, or why there are none. FOLDER holds "settings" (the
 # counts records, lines and points, and with a sound a_w: aw, dominant, top
 # and dominant_text), "bands" (lower and upper edge, a_w and share of a_w^2,
-# a band a line) and "curve" (frequency and a_w reached). The input file is
+# a band a line) and "curve" (frequency and a_w reached); the script adds
+# "drawn", what it made of them (the style of the spectra, the factor axis,
+# the range marked, whether the panel of bands is there), for the tests to
+# read beside the data. The input file is
 # read from the path in the environment variable CORVANE_PLOT_INPUT, so that
 # no name ever reaches the shell as text.
 

@@ -55,7 +55,8 @@ std::string bands_report(const day_in &d, const std::vector<axis_spread> &s)
     char line[160];
     for (const axis_spread &a : s) {
         const level_spread &p = a.spread;
-        r += "\n" + heading(a) + "\n";
+        r += '\n';
+        r += heading(a) + '\n';
         std::snprintf(line, sizeof line, "  input level %s m/s^2, a_w = %s m/s^2 from %s to %s Hz\n",
                       g4(a.levels.input).c_str(), g4(a.levels.weighted).c_str(), g4(p.curve.front().f).c_str(),
                       g4(p.curve.back().f).c_str());

@@ -48,12 +48,18 @@ int main(int argc, char **argv)
             say("corvane-assess: gnuplot is not installed (on Debian: apt-get install gnuplot-nox)");
             return 1;
         }
+        std::string why = "corvane-assess: --plot ";
+        show(why, reinterpret_cast<const unsigned char *>(r.plot.data()), r.plot.size());
+        // gnuplot takes a name on one line of its script.
+        for (char c : r.plot)
+            if ((unsigned char)c < 0x20) {
+                say(why + ": a name with a control character; name another picture");
+                return 1;
+            }
         for (const operation &op : r.day.ops)
             for (const axis_in &x : op.ax) {
                 std::error_code ec;
                 if (!x.file.empty() && std::filesystem::equivalent(r.plot, x.file, ec)) {
-                    std::string why = "corvane-assess: --plot ";
-                    show(why, reinterpret_cast<const unsigned char *>(r.plot.data()), r.plot.size());
                     say(why + ": a file of the day; name another picture");
                     return 1;
                 }
