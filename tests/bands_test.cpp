@@ -156,7 +156,9 @@ TEST(bands_run, refused)
     tmpdir d;
     copy_sample(d, "seat-z.psd");
     spit(d / "bad.psd", "1 1e-3\n2 0\n");
-    spit(d / "a,\"b\".psd", slurp(d / "seat-z.psd"));
+    // Windows takes no quote in a file name
+    const std::string odd = windows() ? "a,b.psd" : "a,\"b\".psd";
+    spit(d / odd, slurp(d / "seat-z.psd"));
     struct { std::vector<std::string> args; const char *err; } rows[] = {
         {{"--bands", "--cumulative", "z=seat-z.psd"}, "corvane-assess: --bands and --cumulative: give one of them\n"},
         {{"--bands", "--plot", "day.png", "z=seat-z.psd"},
@@ -177,7 +179,7 @@ TEST(bands_run, refused)
         EXPECT_EQ(o.err, r.err);
     }
     // a name with a comma and quotes is one field
-    run_result o = assess({"--bands", "--csv", "z=a,\"b\".psd"}, d.path);
+    run_result o = assess({"--bands", "--csv", "z=" + odd}, d.path);
     ASSERT_EQ(o.status, 0);
-    EXPECT_EQ(rows_of(o.out).at(1).at(2), "a,\"b\".psd");
+    EXPECT_EQ(rows_of(o.out).at(1).at(2), odd);
 }
