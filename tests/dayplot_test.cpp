@@ -158,7 +158,7 @@ TEST(dayplot_run, refused)
          "corvane-assess: gnuplot is not installed (on Debian: apt-get install gnuplot-nox)\n"},
         {{"PATH=" + bin.path}, "day.png", "gnuplot: broken\ncorvane-assess: day.png: gnuplot could not draw it\n"},
         {{}, "./seat-z.psd", "corvane-assess: --plot ./seat-z.psd: a file of the day; name another picture\n"},
-        {{}, "day\n.png", "corvane-assess: --plot day\\x0a.png: a name with a control character; "
+        {{}, "day\n.png", "corvane-assess: --plot day\\x0A.png: a name with a control character; "
                           "name another picture\n"},
     };
     for (auto &r : rows) {

@@ -70,6 +70,14 @@ TEST(spread, counts_the_weighted_sums_segments)
     EXPECT_EQ(s.bands.front().n, band_of(0.2));
     EXPECT_EQ(s.bands.back().n, band_of(3));
 
+    // frequencies that fall, as no sound level has: summed all the same,
+    // each such segment whole in one band, none out of reach
+    std::vector<double> back{3, 1e300, 2, 0.5}, b{1, 1, 1, 1};
+    s = spread(back, b, 0.1, 400);
+    EXPECT_EQ(s.sum, weighted_sum(back, b, 0.1, 400).sum);
+    EXPECT_EQ(s.bands.front().n, band_of(2));
+    EXPECT_EQ(s.bands.back().n, band_of(400));
+
     s = spread(f, a, 10, 20);   // nothing in the pass band
     EXPECT_TRUE(s.bands.empty());
     EXPECT_TRUE(s.curve.empty());

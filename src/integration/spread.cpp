@@ -1,5 +1,6 @@
 #include "integration/spread.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "integration/integrate.h"
@@ -53,9 +54,10 @@ level_spread spread(std::span<const double> freq, std::span<const double> amp, d
         if (r.curve.empty())
             r.curve.push_back({f1, 0});
         // The segment's own area goes into the sum, as weighted_sum adds it; a
-        // falling one lands whole in its first band.
+        // falling one lands whole in one band, that of its first frequency
+        // held within the pass band.
         double whole = area(f1, a1, f2, a2);
-        int n = band_of(f1);
+        int n = band_of(std::min(f1, fmax));
         double top = band_edge(n, true);
         if (!(f2 > top)) {
             add(n, whole);

@@ -11,7 +11,8 @@
 // its centre is 10^(n/10), nominally the preferred number (4 Hz for n 6).
 double band_edge(int n, bool upper);
 
-// The band that holds f: its lower edge belongs to it, its upper does not.
+// The band that holds f, above 0 and finite: its lower edge belongs to it,
+// its upper does not.
 int band_of(double f);
 
 struct band_part {
@@ -39,5 +40,6 @@ struct level_spread {
 // The spread of the weighted points over the segments that lie wholly in
 // the pass band [fmin, fmax], counted as weighted_sum counts them. A
 // segment that crosses band edges is cut there, and each piece integrated
-// by the segment's own power law. For a spectrum whose frequencies rise.
+// by the segment's own power law. The pass band lies above 0 and below
+// infinity; the spread means something only where the frequencies rise.
 level_spread spread(std::span<const double> freq, std::span<const double> amp, double fmin, double fmax);
