@@ -84,6 +84,8 @@ TEST(dayplot, script_of_a_day)
     EXPECT_TRUE(has(s, "set terminal pngcairo size 1000,1020"));
     EXPECT_TRUE(has(day_script(d, o, {}, "/tmp/d.svg", true), "set terminal svg size 1000,1020"));
     EXPECT_TRUE(has(day_script(d, o, {}, "/tmp/d.svg", true), "set output '/tmp/d.svg'\n"));
+    const std::string longer(3000, 'n');
+    EXPECT_TRUE(has(day_script(d, o, {}, longer, true), "set output '" + longer + "'\n"));
 
     // two operations: no going on, the crossing within the day
     day_in two = day_of({"--hours", "2", "z=0.5", "--hours", "3", "z=1"});

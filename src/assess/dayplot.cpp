@@ -55,17 +55,20 @@ static std::string quoted(const std::string &s)
     return q + "'";
 }
 
-// Appends a printed line.
+// Appends a printed line, all of it: a name has no bound.
 static void line(std::string &s, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 static void line(std::string &s, const char *fmt, ...)
 {
-    char b[512];
-    va_list ap;
+    va_list ap, again;
     va_start(ap, fmt);
-    std::vsnprintf(b, sizeof b, fmt, ap);
+    va_copy(again, ap);
+    int n = std::vsnprintf(nullptr, 0, fmt, ap);
     va_end(ap);
-    s += b;
-    s += '\n';
+    std::size_t at = s.size();
+    s.resize(at + std::size_t(n) + 1);
+    std::vsnprintf(&s[at], std::size_t(n) + 1, fmt, again);
+    va_end(again);
+    s.back() = '\n';
 }
 
 static const char *standing_word(standing s)
@@ -182,11 +185,8 @@ std::string day_script(const day_in &d, const day_out &o, const std::vector<reco
         line(s, "if (strstrt(GPVAL_TERMINALS, 'pngcairo') > 0) { set terminal pngcairo size 1000,%d noenhanced "
                 "font ',10' } else { set terminal png size 1000,%d noenhanced }",
              height, height);
-    // A name that starts with | would be a command: a relative one goes as ./NAME.
-    std::string out = picture;
-    if (out.empty() || (out[0] != '/' && !(out.size() > 1 && out[1] == ':')))
-        out = "./" + out;
-    line(s, "set output %s", quoted(out).c_str());
+    // A name that starts with | would be a command to gnuplot.
+    line(s, "set output %s", quoted(picture.rfind('|', 0) == 0 ? "./" + picture : picture).c_str());
     line(s, "set multiplot layout %d,1 title %s", int(panels), quoted(day_title(d, o)).c_str());
     line(s, "set lmargin 10\nset rmargin 4\nset grid\nset key top left box opaque");
 
