@@ -2,7 +2,7 @@
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 if(CPACK_GENERATOR STREQUAL "DEB")
   # The compiler's notes go too, as Debian's own tools strip them.
-  foreach(program corvane corvane-assess)
+  foreach(program corvane corvane-assess corvane-record)
     execute_process(COMMAND "${CPACK_CORVANE_STRIP}" --remove-section=.comment
                     --remove-section=.note "${root}/usr/bin/${program}" RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
@@ -22,7 +22,7 @@ if(CPACK_GENERATOR STREQUAL "DEB")
 elseif(CPACK_GENERATOR STREQUAL "ZIP")
   # Texts as Windows editors show them, with CR LF line ends; the note on
   # starting the program names the folder the zip unpacks to.
-  file(GLOB_RECURSE texts "${root}/*.txt" "${root}/*.psd")
+  file(GLOB_RECURSE texts "${root}/*.txt" "${root}/*.psd" "${root}/*.csv")
   foreach(f ${texts})
     file(READ "${f}" t)
     string(REPLACE "\r\n" "\n" t "${t}")

@@ -9,13 +9,15 @@
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-set(samples examples/seat-z.psd examples/seat-x.psd examples/seat-y.psd examples/floor-cb.psd)
+set(samples examples/seat-z.psd examples/seat-x.psd examples/seat-y.psd examples/floor-cb.psd
+    examples/seat-record.csv)
 
-install(FILES docs/corvane.1 docs/corvane-plot.1 docs/corvane-assess.1 DESTINATION share/man/man1)
+install(FILES docs/corvane.1 docs/corvane-plot.1 docs/corvane-assess.1 docs/corvane-record.1
+        DESTINATION share/man/man1)
 install(FILES README.md DESTINATION share/doc/corvane)
 install(FILES ${samples} DESTINATION share/doc/corvane/examples)
-# A Debian package states the license in its copyright file instead.
-install(FILES LICENSE DESTINATION share/doc/corvane COMPONENT license)
+# A Debian package states the licenses in its copyright file instead.
+install(FILES LICENSE LICENSE-kissfft DESTINATION share/doc/corvane COMPONENT license)
 
 set(CPACK_PACKAGE_NAME corvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -33,7 +35,11 @@ with its levels and the one-third-octave bands where the weighted level lies.
 corvane-assess assesses a working day from the spectra of up to three axes:
 the daily exposure A(8) against the exposure action and limit values of
 Directive 2002/44/EC, and the vibration total value for comfort; it prints
-the bands of each spectrum, and draws the day.")
+the bands of each spectrum, and draws the day.
+corvane-record weights a measured acceleration record in time and gives
+every figure of ISO 2631-1 per axis: a_w, the peak and crest factor, the
+MTVV, the VDV and their ratios, the eVDV and the MSDV, with the record's
+PSD for corvane on request.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_CORVANE_STRIP "${CMAKE_STRIP}")
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package-stage.cmake)
@@ -59,6 +65,14 @@ if(NOT WIN32)
   string(STRIP "${CMAKE_MATCH_2}" text)
   string(REPLACE "\n\n" "\n.\n" text "${text}")
   string(REPLACE "\n" "\n " text "${text}")
+  # KissFFT's class is compiled into the programs: its license too, from
+  # LICENSE-kissfft.
+  file(READ LICENSE-kissfft license)
+  string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)\\. All rights reserved\\.\n\n(.*)" _ "${license}")
+  set(kiss_holder "${CMAKE_MATCH_1}")
+  string(STRIP "${CMAKE_MATCH_2}" kiss_text)
+  string(REPLACE "\n\n" "\n.\n" kiss_text "${kiss_text}")
+  string(REPLACE "\n" "\n " kiss_text "${kiss_text}")
   file(WRITE ${stage}/copyright "\
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: corvane
@@ -67,6 +81,13 @@ Upstream-Contact: ${CPACK_PACKAGE_CONTACT}
 Files: *
 Copyright: ${holder}
 License: Expat
+
+Files: kissfft.hh
+Copyright: ${kiss_holder}
+License: BSD-3-clause
+ ${kiss_text}
+Comment: KissFFT's header-only C++ class (Debian's libkissfft-dev), compiled
+ into the programs that take acceleration records.
 
 License: Expat
  ${text}
@@ -77,11 +98,12 @@ License: Expat
 corvane (${PROJECT_VERSION}) unstable; urgency=medium
 
   * Release ${PROJECT_VERSION}: the program, its plot helper, the assessment
-    companion corvane-assess, the manual pages and the sample spectra.
+    companion corvane-assess, the record companion corvane-record, the
+    manual pages, the sample spectra and the sample record.
 
  -- ${CPACK_PACKAGE_CONTACT}  Sat, 12 Dec 2026 12:00:00 +0000
 ")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE LICENSE-kissfft)
   install(FILES ${stage}/copyright ${stage}/changelog
           DESTINATION share/doc/corvane COMPONENT deb EXCLUDE_FROM_ALL)
   install(FILES cmake/lintian-overrides DESTINATION share/lintian/overrides
@@ -91,11 +113,12 @@ else()
   # the program, the note on starting it, and the texts with CR LF line ends.
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};corvane;zip;/")
-  install(TARGETS corvane corvane-assess RUNTIME DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
+  install(TARGETS corvane corvane-assess corvane-record RUNTIME DESTINATION . COMPONENT zip EXCLUDE_FROM_ALL)
   install(FILES docs/start-windows.txt DESTINATION . RENAME START.txt
           COMPONENT zip EXCLUDE_FROM_ALL)
   install(FILES README.md DESTINATION . RENAME README.txt COMPONENT zip EXCLUDE_FROM_ALL)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT zip EXCLUDE_FROM_ALL)
+  install(FILES LICENSE-kissfft DESTINATION . RENAME LICENSE-kissfft.txt COMPONENT zip EXCLUDE_FROM_ALL)
   install(FILES ${samples} DESTINATION examples COMPONENT zip EXCLUDE_FROM_ALL)
 endif()
 

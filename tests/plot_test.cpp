@@ -328,6 +328,7 @@ TEST(plot, installs_under_prefix)
         {"share/man/man1/corvane-plot.1", "docs/corvane-plot.1"},
         {"share/doc/corvane/README.md", "README.md"},
         {"share/doc/corvane/LICENSE", "LICENSE"},
+        {"share/doc/corvane/LICENSE-kissfft", "LICENSE-kissfft"},
         {"share/doc/corvane/examples/seat-z.psd", "examples/seat-z.psd"},
         {"share/doc/corvane/examples/floor-cb.psd", "examples/floor-cb.psd"},
     };

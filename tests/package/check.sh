@@ -7,7 +7,8 @@
 #   Linux build:   corvane_<version>_amd64.deb: lintian, the file list, the
 #                  manual pages, the documents, the runs, the plot helper.
 # Its corvane-assess must also give the report of the reference build's
-# corvane-assess (beside CORVANE) on the three-axis sample assessment.
+# corvane-assess (beside CORVANE) on the three-axis sample assessment, and
+# its corvane-record the reference corvane-record's on the sample record.
 #   Windows build: corvane-<version>-win32.zip or -win64.zip: the file list,
 #                  the texts in CR LF, the runs under Wine in a fresh prefix
 #                  in BUILD (made by tests/wine-prefix.sh, which tries again
@@ -20,6 +21,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 ref=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 ref_assess=$(dirname "$ref")/corvane-assess
+ref_record=$(dirname "$ref")/corvane-record
 src=$(cd "$(dirname "$0")/../.." && pwd)
 
 fail()
@@ -141,6 +143,31 @@ compare_assess()
     echo "package check: corvane-assess: the three-axis report alike, no file written"
 }
 
+# compare_record EXAMPLES COMMAND...: the sample record's report by the
+# reference corvane-record and by COMMAND, each in a fresh folder: status
+# 0, the same report, nothing on standard error, no file written.
+compare_record()
+{
+    local examples=$1
+    shift
+    local who status
+    for who in ref pkg; do
+        mkdir "$tmp/record-$who"
+        cp "$examples/seat-record.csv" "$tmp/record-$who/"
+    done
+    (cd "$tmp/record-ref" && "$ref_record" seat-record.csv >"$tmp/record-ref.out") ||
+        fail "the reference corvane-record ended in status $?"
+    status=0
+    (cd "$tmp/record-pkg" && timeout 300 "$@" seat-record.csv >"$tmp/record-pkg.out" 2>"$tmp/record-pkg.err") ||
+        status=$?
+    [ "$status" = 0 ] || fail "corvane-record: the packaged program ended in status $status: $(cat "$tmp/record-pkg.err")"
+    [ ! -s "$tmp/record-pkg.err" ] || fail "corvane-record wrote on standard error: $(cat "$tmp/record-pkg.err")"
+    native <"$tmp/record-ref.out" | cmp - "$tmp/record-pkg.out" || fail "corvane-record: the reports differ"
+    [ "$(cd "$tmp/record-pkg" && echo *)" = "seat-record.csv" ] ||
+        fail "corvane-record left files: $(cd "$tmp/record-pkg" && echo *)"
+    echo "package check: corvane-record: the sample record's report alike, no file written"
+}
+
 # expect_list LINE...: standard input must be these lines.
 expect_list()
 {
@@ -168,6 +195,7 @@ check_deb()
         "-rwxr-xr-x root/root ./usr/bin/corvane" \
         "-rwxr-xr-x root/root ./usr/bin/corvane-assess" \
         "-rwxr-xr-x root/root ./usr/bin/corvane-plot" \
+        "-rwxr-xr-x root/root ./usr/bin/corvane-record" \
         "drwxr-xr-x root/root ./usr/share/" \
         "drwxr-xr-x root/root ./usr/share/corvane/" \
         "-rw-r--r-- root/root ./usr/share/corvane/corvane-plot.gp" \
@@ -178,6 +206,7 @@ check_deb()
         "-rw-r--r-- root/root ./usr/share/doc/corvane/copyright" \
         "drwxr-xr-x root/root ./usr/share/doc/corvane/examples/" \
         "-rw-r--r-- root/root ./usr/share/doc/corvane/examples/floor-cb.psd" \
+        "-rw-r--r-- root/root ./usr/share/doc/corvane/examples/seat-record.csv" \
         "-rw-r--r-- root/root ./usr/share/doc/corvane/examples/seat-x.psd" \
         "-rw-r--r-- root/root ./usr/share/doc/corvane/examples/seat-y.psd" \
         "-rw-r--r-- root/root ./usr/share/doc/corvane/examples/seat-z.psd" \
@@ -188,6 +217,7 @@ check_deb()
         "drwxr-xr-x root/root ./usr/share/man/man1/" \
         "-rw-r--r-- root/root ./usr/share/man/man1/corvane-assess.1.gz" \
         "-rw-r--r-- root/root ./usr/share/man/man1/corvane-plot.1.gz" \
+        "-rw-r--r-- root/root ./usr/share/man/man1/corvane-record.1.gz" \
         "-rw-r--r-- root/root ./usr/share/man/man1/corvane.1.gz"
 
     local root=$tmp/root
@@ -195,7 +225,7 @@ check_deb()
     local doc=$root/usr/share/doc/corvane
 
     zcat "$doc/README.md.gz" | cmp - "$src/README.md" || fail "README.md.gz is not the README"
-    for f in seat-z.psd seat-x.psd seat-y.psd floor-cb.psd; do
+    for f in seat-z.psd seat-x.psd seat-y.psd floor-cb.psd seat-record.csv; do
         cmp "$doc/examples/$f" "$src/examples/$f" || fail "examples/$f is not the sample"
     done
     # The license paragraph of the copyright file is LICENSE's text.
@@ -203,10 +233,16 @@ check_deb()
         cmp - <(sed -n '/^Permission/,$p' "$src/LICENSE") || fail "copyright does not hold the license"
     grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$src/LICENSE")" "$doc/copyright" ||
         fail "copyright does not name the holder of LICENSE"
+    # KissFFT's paragraph, compiled into the programs: LICENSE-kissfft's holder and text.
+    awk '/^License: BSD-3-clause$/ { p = 1; next } /^[^ ]/ { p = 0 } p' "$doc/copyright" |
+        sed 's/^ \.$//; s/^ //' | cmp - <(sed -n '/^Redistribution/,$p' "$src/LICENSE-kissfft") ||
+        fail "copyright does not hold KissFFT's license"
+    grep -qx "Copyright: $(sed -n 's/^Copyright (c) \(.*\)\. All rights reserved\.$/\1/p' "$src/LICENSE-kissfft")" \
+        "$doc/copyright" || fail "copyright does not name the holder of LICENSE-kissfft"
     zcat "$doc/changelog.gz" | head -n 1 | grep -qx "corvane ($version) unstable; urgency=medium" ||
         fail "changelog.gz does not start with version $version"
 
-    for m in corvane corvane-plot corvane-assess; do
+    for m in corvane corvane-plot corvane-assess corvane-record; do
         local page=$root/usr/share/man/man1/$m.1.gz
         zcat "$page" | cmp - "$src/docs/$m.1" || fail "$m.1.gz is not docs/$m.1"
         zcat "$page" | head -n 1 | grep -q " \"corvane $version\" " ||
@@ -243,6 +279,13 @@ check_deb()
         grep -qF -- "$line" <<<"$text" || fail "corvane-assess(1) does not show the line: $line"
     done
 
+    # corvane-record(1) shows the sample record's report as the program gives it.
+    compare_record "$doc/examples" "$root/usr/bin/corvane-record"
+    text=$(MANWIDTH=200 man -E UTF-8 -l "$root/usr/share/man/man1/corvane-record.1.gz" 2>/dev/null)
+    sed 's/ *$//' "$tmp/record-pkg.out" | grep . | while IFS= read -r line; do
+        grep -qF -- "$line" <<<"$text" || fail "corvane-record(1) does not show the line: $line"
+    done
+
     # The plot helper finds its script in the unpacked tree as once installed.
     if command -v gnuplot >/dev/null; then
         (cd "$tmp/pkg-seat-z-weighted.psd" &&
@@ -277,20 +320,24 @@ check_zip()
     esac
 
     cmake -E tar tf "$zip" | sort | expect_list \
-        "$name/LICENSE.txt" "$name/README.txt" "$name/START.txt" "$name/corvane-assess.exe" \
-        "$name/corvane.exe" "$name/examples/" "$name/examples/floor-cb.psd" "$name/examples/seat-x.psd" \
+        "$name/LICENSE-kissfft.txt" "$name/LICENSE.txt" "$name/README.txt" "$name/START.txt" \
+        "$name/corvane-assess.exe" "$name/corvane-record.exe" "$name/corvane.exe" "$name/examples/" \
+        "$name/examples/floor-cb.psd" "$name/examples/seat-record.csv" "$name/examples/seat-x.psd" \
         "$name/examples/seat-y.psd" "$name/examples/seat-z.psd"
     (cd "$tmp" && cmake -E tar xf "$zip")
     local dir=$tmp/$name
 
     [ "$(pe_machine "$dir/corvane.exe")" = $machine ] || fail "corvane.exe is not for $sys"
     [ "$(pe_machine "$dir/corvane-assess.exe")" = $machine ] || fail "corvane-assess.exe is not for $sys"
+    [ "$(pe_machine "$dir/corvane-record.exe")" = $machine ] || fail "corvane-record.exe is not for $sys"
 
     # Texts with CR LF at every line end, else as in the source.
     local pair
-    for pair in README.txt:README.md LICENSE.txt:LICENSE START.txt:docs/start-windows.txt \
+    for pair in README.txt:README.md LICENSE.txt:LICENSE LICENSE-kissfft.txt:LICENSE-kissfft \
+                START.txt:docs/start-windows.txt \
                 examples/seat-z.psd:examples/seat-z.psd examples/seat-x.psd:examples/seat-x.psd \
-                examples/seat-y.psd:examples/seat-y.psd examples/floor-cb.psd:examples/floor-cb.psd; do
+                examples/seat-y.psd:examples/seat-y.psd examples/floor-cb.psd:examples/floor-cb.psd \
+                examples/seat-record.csv:examples/seat-record.csv; do
         local f=${pair%%:*} s=${pair#*:}
         perl -ne 'exit 1 unless /\r\n\z/' "$dir/$f" || fail "$f: a line end without CR LF"
         sed "s/@folder@/$name/g" "$src/$s" | perl -pe 's/\n\z/\r\n/' | cmp - "$dir/$f" ||
@@ -320,6 +367,7 @@ check_zip()
         compare "$dir/examples/${w[0]}" "$loader" "$dir/corvane.exe"
     done
     compare_assess "$dir/examples" "$loader" "$dir/corvane-assess.exe"
+    compare_record "$dir/examples" "$loader" "$dir/corvane-record.exe"
 }
 
 left_out=

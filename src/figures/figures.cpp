@@ -1,0 +1,80 @@
+#include "figures/figures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+void figures_acc::sum::add(double v) {
+  const double t = s + v;
+  c += std::abs(s) >= std::abs(v) ? (s - t) + v : (v - t) + s;
+  s = t;
+}
+
+figures_acc::figures_acc(double fs, double tau, bool exponential) : fs_(fs), exponential_(exponential) {
+  if (exponential) {
+    // 1 - decay_ rather than 1/(fs tau): a steady mean square comes out as it is.
+    gain_ = -std::expm1(-1 / (fs * tau));
+    decay_ = 1 - gain_;
+  }
+  else
+    window_.assign(std::max<std::size_t>(1, std::size_t(std::llround(tau * fs))), 0.0);
+}
+
+void figures_acc::add(const double *aw, std::size_t n) {
+  // Plain sums over blocks short enough to keep their rounding small, each
+  // block's added with compensation.
+  constexpr std::size_t block = 1024;
+  for (std::size_t b = 0; b < n; b += block) {
+    const std::size_t e = std::min(n, b + block);
+    double s2 = 0, s4 = 0;
+    for (std::size_t i = b; i < e; ++i) {
+      const double x = aw[i], x2 = x * x;
+      s2 += x2;
+      s4 += x2 * x2;
+      if (std::abs(x) > peak_) {
+        peak_ = std::abs(x);
+        peak_at_ = n_;
+      }
+      double ms;
+      if (exponential_) {
+        run_ = decay_ * run_ + gain_ * x2;
+        ms = run_;
+      } else {
+        run_ += x2 - window_[at_];
+        window_[at_] = x2;
+        if (++at_ == window_.size()) {
+          // The sliding sum, recomputed once a window, drifts no further.
+          at_ = 0;
+          run_ = std::accumulate(window_.begin(), window_.end(), 0.0);
+        }
+        ms = run_ / double(window_.size());
+      }
+      if (ms > mtvv2_) {
+        mtvv2_ = ms;
+        mtvv_at_ = n_;
+      }
+      ++n_;
+    }
+    sum2_.add(s2);
+    sum4_.add(s4);
+  }
+}
+
+record_figures figures_acc::result() const {
+  record_figures r{};
+  r.samples = n_;
+  r.duration = double(n_) / fs_;
+  r.a_w = n_ > 0 ? std::sqrt(sum2_.value() / double(n_)) : 0;
+  r.peak = peak_;
+  r.peak_time = double(peak_at_) / fs_;
+  r.crest = r.a_w > 0 ? r.peak / r.a_w : NAN;
+  r.mtvv = std::sqrt(mtvv2_);
+  r.mtvv_time = double(mtvv_at_) / fs_;
+  r.vdv = std::sqrt(std::sqrt(sum4_.value() / fs_));
+  const double t4 = std::sqrt(std::sqrt(r.duration));
+  r.mtvv_ratio = r.a_w > 0 ? r.mtvv / r.a_w : NAN;
+  r.vdv_ratio = r.a_w > 0 ? r.vdv / (r.a_w * t4) : NAN;
+  r.evdv = 1.4 * r.a_w * t4;
+  r.msdv = std::sqrt(sum2_.value() / fs_);
+  return r;
+}

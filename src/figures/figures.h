@@ -1,0 +1,67 @@
+// The figures of one weighted axis, accumulated as its samples stream by.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+struct record_figures {
+  long long samples;     // weighted samples
+  double duration;       // T = samples / fs, s
+  double a_w;            // r.m.s., m/s^2
+  double peak;           // largest |a_w(t)|, m/s^2
+  double peak_time;      // s from the record's start
+  double crest;          // peak / a_w
+  double mtvv;           // largest running r.m.s., m/s^2
+  double mtvv_time;      // s, the end of its window
+  double vdv;            // m/s^1.75
+  double mtvv_ratio;     // mtvv / a_w          (above 1.5: flagged)
+  double vdv_ratio;      // vdv / (a_w T^1/4)   (above 1.75: flagged)
+  double evdv;           // 1.4 a_w T^1/4, m/s^1.75
+  double msdv;           // (integral of a_w^2 dt)^1/2, m/s^1.5 (a figure of Wf)
+};
+
+// The thresholds above which the running r.m.s. and the dose value add to
+// the basic r.m.s. method.
+constexpr double mtvv_ratio_limit = 1.5;
+constexpr double vdv_ratio_limit = 1.75;
+
+// Sample k stands at the time k / fs, and the integrals are sums of samples
+// times 1/fs. The running r.m.s. over tau seconds is evaluated at every
+// sample, the MTVV its largest value (its time that of the sample that
+// ends the window); either
+// - linear: the mean square of the window of tau fs samples (rounded, at
+//   least one) that ends at the sample, the record taken as preceded by rest,
+//   so that before tau the window's missing part counts as zeros, as for a
+//   meter switched on at the record's start; or
+// - exponential: time constant tau, starting from rest: a sample at a time
+//   y = d y + (1 - d) a^2 with d = exp(-1/(fs tau)), so that a steady mean
+//   square reads as it is.
+// The sums run in blocks added with compensation, so that hours of samples
+// keep their precision. Ratios and the crest factor are NAN where a_w is 0;
+// every other figure of an empty record is 0.
+class figures_acc {
+public:
+  figures_acc(double fs, double tau = 1.0, bool exponential = false);
+  void add(const double *aw, std::size_t n);
+  record_figures result() const;
+
+private:
+  struct sum {                   // Neumaier's compensated sum
+    double s = 0, c = 0;
+    void add(double v);
+    double value() const { return s + c; }
+  };
+
+  double fs_;
+  bool exponential_;
+  double decay_ = 0, gain_ = 0;  // exponential: y = decay y + gain x^2 a sample
+  std::vector<double> window_;   // linear: the squares in the window
+  std::size_t at_ = 0;           // linear: where the next square goes
+  double run_ = 0;               // the running mean square; linear: the window's sum
+  long long n_ = 0;
+  sum sum2_, sum4_;              // of squares and of fourth powers
+  double peak_ = 0;
+  long long peak_at_ = 0;
+  double mtvv2_ = 0;             // the largest running mean square
+  long long mtvv_at_ = 0;
+};

@@ -1,0 +1,34 @@
+// The digital realisation of a weighting at one sample rate: built once,
+// read by every axis's filter (filter/filter.h). docs/time-weighting.md says
+// how it comes so close to the exact response, and how close.
+#pragma once
+
+#include <complex>
+#include <cstddef>
+#include <vector>
+
+// y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] - a1 y[n-1] - a2 y[n-2]
+struct biquad {
+  double b0, b1, b2, a1, a2;
+};
+
+struct filter_design {
+  double fs = 0;                 // sample rate, Hz
+  // A cascade that carries the long, low-frequency dynamics: each
+  // second-order term of H(s), made biproper, by the bilinear transform
+  // pre-warped at its own corner.
+  std::vector<biquad> stages;
+  // An FIR that corrects the cascade to the exact response up to near the
+  // Nyquist frequency: an odd number of taps, centred on delay.
+  std::vector<double> taps;
+  std::size_t delay = 0;         // the FIR's centre tap, samples
+  // The FIR as filters run it, by fast convolution: nfft-point transforms
+  // (a power of two), each filtering two blocks of nfft - taps.size() + 1
+  // samples; spectrum is the taps' transform over nfft, scaled by 1/nfft.
+  std::size_t nfft = 0;
+  std::vector<std::complex<double>> spectrum;
+};
+
+// The design that realises weighting w (ORDER W) at sample rate fs (Hz,
+// finite and positive).
+filter_design design_weighting(int w, double fs);

@@ -1,0 +1,103 @@
+#include "filter/filter.h"
+
+#include <algorithm>
+
+// The FIR runs by overlap-save: a transform of nfft points holds two
+// overlapping windows of its input, the first in the real part and the
+// second, one block later, in the imaginary part; both are real, so after
+// the product with the taps' spectrum the real and imaginary parts of the
+// inverse are the two windows' circular convolutions, each of whose last
+// block outputs is the linear one. A weighted sample k is the FIR's output
+// delay samples later; it goes out once the sample 2 blocks after that has
+// come in, which the last transform then always covers.
+
+weighting_filter::weighting_filter(const filter_design &d)
+    : d_(&d),
+      block_(d.nfft - d.taps.size() + 1),
+      fwd_(d.nfft, false),
+      inv_(d.nfft, true),
+      state_(2 * d.stages.size()),
+      fir_in_(d.nfft + block_),
+      fill_(d.taps.size() - 1),
+      work_(d.nfft),
+      spec_(d.nfft),
+      ready_(2 * block_) {}
+
+std::size_t weighting_filter::delay() const { return d_->delay + 2 * block_; }
+
+// The cascade, in transposed direct form II, into fir_in_ up to the end of
+// the two blocks.
+std::size_t weighting_filter::take(const double *in, std::size_t n) {
+  n = std::min(n, fir_in_.size() - fill_);
+  const std::size_t ns = d_->stages.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    double x = in ? in[i] : 0;
+    for (std::size_t s = 0; s < ns; ++s) {
+      const biquad &b = d_->stages[s];
+      double *z = &state_[2 * s];
+      const double y = b.b0 * x + z[0];
+      z[0] = b.b1 * x - b.a1 * y + z[1];
+      z[1] = b.b2 * x - b.a2 * y;
+      x = y;
+    }
+    fir_in_[fill_ + i] = x;
+  }
+  fill_ += n;
+  return n;
+}
+
+void weighting_filter::convolve() {
+  const std::size_t nfft = d_->nfft, hist = d_->taps.size() - 1;
+  for (std::size_t i = 0; i < nfft; ++i)
+    work_[i] = {fir_in_[i], fir_in_[i + block_]};
+  fwd_.transform(work_.data(), spec_.data());
+  for (std::size_t i = 0; i < nfft; ++i)
+    spec_[i] *= d_->spectrum[i];
+  inv_.transform(spec_.data(), work_.data());
+  for (std::size_t i = 0; i < block_; ++i) {
+    ready_[i] = work_[hist + i].real();
+    ready_[block_ + i] = work_[hist + i].imag();
+  }
+  std::copy(fir_in_.end() - std::ptrdiff_t(hist), fir_in_.end(), fir_in_.begin());
+  fill_ = hist;
+  done_ += 2 * block_;
+}
+
+// Weighted samples up to (not including) upto, as far as computed.
+std::size_t weighting_filter::emit(std::uint64_t upto, double *out) {
+  if (done_ < d_->delay)
+    return 0;
+  const std::uint64_t end = std::min<std::uint64_t>(upto, done_ - d_->delay);
+  // ready_[0] holds the FIR output done_ - 2 block_, that is the weighted
+  // sample done_ - 2 block_ - delay.
+  std::size_t n = 0;
+  for (; out_ < end; ++out_)
+    out[n++] = ready_[std::size_t(out_ + 2 * block_ + d_->delay - done_)];
+  return n;
+}
+
+std::size_t weighting_filter::run(const double *in, std::size_t n, double *out) {
+  std::size_t written = 0;
+  while (n > 0) {
+    const std::size_t k = take(in, n);
+    in += k;
+    n -= k;
+    in_ += k;
+    if (in_ > delay())
+      written += emit(in_ - delay(), out + written);
+    if (fill_ == fir_in_.size())
+      convolve();
+  }
+  return written;
+}
+
+std::size_t weighting_filter::finish(double *out) {
+  std::size_t written = 0;
+  for (;;) {
+    written += emit(in_, out + written);
+    if (out_ == in_)
+      return written;
+    take(nullptr, fir_in_.size() - fill_);
+    convolve();
+  }
+}

@@ -1,0 +1,213 @@
+#include "record/args.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include "weighting/tables.h"
+
+const char axis_names[naxes + 1] = "xyz";
+
+const char usage[] =
+    "Usage: corvane-record [OPTION]... RECORD\n"
+    "Weights a measured acceleration record in time per ISO 2631-1 and reports\n"
+    "per axis a_w, the peak and crest factor, the MTVV, the VDV, their ratios to\n"
+    "a_w, the eVDV and (Wf) the MSDV, and the vibration total value a_v.\n"
+    "\n"
+    "RECORD is text or CSV, one sample a line; header lines are skipped.\n"
+    "  --columns LIST    what the columns hold, in order: time, x, y, z, or - for\n"
+    "                    one left out; an axis may name its weighting, wk wd wf\n"
+    "                    wc we wj wb (by default wd on x and y, wk on z), as\n"
+    "                    time,-,z:wb; by default time,x,y,z for four columns,\n"
+    "                    and x,y,z for three with --rate\n"
+    "  --rate HZ         the sample rate of a record without a time column\n"
+    "  --units si|g      the acceleration in m/s^2 (si, the default) or in g\n"
+    "  --header N        N header lines (by default, those before the first line\n"
+    "                    of numbers)\n"
+    "  --tau S           the running r.m.s.'s time constant, s (1)\n"
+    "  --exponential     the running r.m.s. by exponential averaging, not linear\n"
+    "  --keep-offset     weigh the record from rest with its offset (by default\n"
+    "                    the mean of its first 10 s is taken off first)\n"
+    "  --comfort-k K     factors k of a_v (1); K, or KX,KY,KZ\n"
+    "  --psd NAME        writes each axis's PSD to NAME-x.psd, NAME-y.psd and\n"
+    "                    NAME-z.psd, as corvane reads it, in (m/s^2)^2/Hz\n"
+    "  --segment N       samples a segment of the PSD, even (by default the\n"
+    "                    power of two that resolves a quarter of 0.5 Hz, Wf\n"
+    "                    0.1 Hz)\n"
+    "  --weighted FILE   writes the weighted record to FILE\n"
+    "  --csv             the figures as CSV, one a line, instead of the report\n"
+    "  --help, --version\n"
+    "\n"
+    "Example: corvane-record seat.csv\n";
+
+int default_weighting(int axis)
+{
+    return axis == ax_z ? 0 : 1;
+}
+
+static std::string lower(std::string s)
+{
+    for (char &c : s)
+        c = (char)std::tolower((unsigned char)c);
+    return s;
+}
+
+static std::vector<std::string> split(const std::string &s, char sep)
+{
+    std::vector<std::string> parts(1);
+    for (char c : s)
+        if (c == sep)
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    return parts;
+}
+
+// A whole text that reads as a finite decimal number.
+static bool number(const std::string &s, double &v)
+{
+    const char *b = s.data(), *e = b + s.size();
+    if (b < e && *b == '+' && b + 1 < e && b[1] != '-')
+        b++;
+    auto [p, ec] = std::from_chars(b, e, v);
+    return b < e && p == e && ec == std::errc() && std::isfinite(v);
+}
+
+// --columns: each entry once, at least one axis.
+static std::string columns_arg(const std::string &list, std::vector<column_role> &cols)
+{
+    const std::string shown = "--columns " + list + ": ";
+    bool seen[naxes + 1] = {};
+    for (const std::string &entry : split(lower(list), ',')) {
+        std::vector<std::string> part = split(entry, ':');
+        column_role c;
+        if (part[0] == "-" || part[0] == "time") {
+            c.axis = part[0] == "-" ? col_skip : col_time;
+            if (part.size() > 1)
+                return shown + part[0] + " takes no weighting";
+        } else if (part[0].size() == 1 && std::string(axis_names).find(part[0][0]) != std::string::npos) {
+            c.axis = int(std::string(axis_names).find(part[0][0]));
+            if (part.size() > 2)
+                return shown + entry + ": one weighting an axis";
+            if (part.size() == 2) {
+                for (int w = 0; w < nweights; w++)
+                    if (part[1] == lower(weighting_names[w]))
+                        c.weighting = w;
+                if (c.weighting < 0)
+                    return shown + "unknown weighting " + part[1] + ": wk, wd, wf, wc, we, wj or wb";
+            }
+        } else {
+            return shown + "unknown column " + (part[0].empty() ? "\"\"" : part[0]) + ": time, x, y, z or -";
+        }
+        if (c.axis != col_skip) {
+            bool &s = seen[c.axis == col_time ? naxes : c.axis];
+            if (s)
+                return shown + part[0] + " named twice";
+            s = true;
+        }
+        cols.push_back(c);
+    }
+    if (!seen[ax_x] && !seen[ax_y] && !seen[ax_z])
+        return shown + "no axis: name x, y or z";
+    return "";
+}
+
+int parse_args(const std::vector<std::string> &args, request &r, std::string &err)
+{
+    for (const std::string &a : args) {
+        if (a == "--help")
+            return args_help;
+        if (a == "--version")
+            return args_version;
+    }
+    auto fail = [&](const std::string &why) {
+        err = "corvane-record: " + why;
+        return args_bad;
+    };
+    static const char *const flags[] = {"--exponential", "--keep-offset", "--csv"};
+    static const char *const valued[] = {"--columns", "--rate",      "--units", "--header",   "--tau",
+                                         "--comfort-k", "--psd", "--segment", "--weighted"};
+    for (std::size_t i = 0; i < args.size(); i++) {
+        const std::string &a = args[i];
+        if (a.size() < 2 || a[0] != '-') {
+            if (!r.input.empty())
+                return fail(a + ": one record a run (" + r.input + " is given already)");
+            r.input = a;
+            continue;
+        }
+        std::size_t eq = a.find('=');
+        std::string name = a.substr(0, eq), value;
+        bool flag = false, known = false;
+        for (const char *o : flags)
+            flag = flag || name == o;
+        for (const char *o : valued)
+            known = known || name == o;
+        if (flag) {
+            if (eq != std::string::npos)
+                return fail(a + ": " + name + " takes no value");
+            r.exponential = r.exponential || name == "--exponential";
+            r.keep_offset = r.keep_offset || name == "--keep-offset";
+            r.csv = r.csv || name == "--csv";
+            continue;
+        }
+        if (!known)
+            return fail("unknown option " + name + " (corvane-record --help lists them)");
+        if (eq != std::string::npos)
+            value = a.substr(eq + 1);
+        else if (i + 1 < args.size())
+            value = args[++i];
+        else
+            return fail(name + " needs a value");
+        std::string shown = name + " " + value;
+        double v;
+        if (name == "--columns") {
+            r.columns.clear();
+            if (std::string why = columns_arg(value, r.columns); !why.empty())
+                return fail(why);
+        } else if (name == "--rate") {
+            if (!number(value, v) || v <= 0)
+                return fail(shown + ": the rate is a positive number of samples a second");
+            r.rate = v;
+        } else if (name == "--units") {
+            std::string u = lower(value);
+            if (u != "g" && u != "si")
+                return fail(shown + ": units are si (m/s^2) or g (9.81 m/s^2)");
+            r.gravity = u == "g" ? 9.81 : 1;
+        } else if (name == "--header") {
+            if (!number(value, v) || v < 0 || v != std::floor(v) || v > 1e9)
+                return fail(shown + ": the header is a whole number of lines, 0 or more");
+            r.header = long(v);
+        } else if (name == "--tau") {
+            if (!number(value, v) || v <= 0)
+                return fail(shown + ": tau is a positive number of seconds");
+            r.tau = v;
+        } else if (name == "--comfort-k") {
+            std::vector<std::string> k = split(value, ',');
+            bool ok = k.size() == 1 || k.size() == naxes;
+            for (int ax = 0; ok && ax < naxes; ax++)
+                ok = number(k[k.size() == 1 ? 0 : ax], r.comfort_k[ax]) && r.comfort_k[ax] >= 0;
+            if (!ok)
+                return fail(shown + ": give one factor, or three for x, y and z, each 0 or more");
+        } else if (name == "--psd") {
+            if (value.empty())
+                return fail("--psd needs a name");
+            r.psd = value;
+        } else if (name == "--segment") {
+            if (!number(value, v) || v < 16 || v > (1 << 24) || v != 2 * std::floor(v / 2))
+                return fail(shown + ": a segment is an even number of samples from 16 to 16777216");
+            r.segment = std::size_t(v);
+        } else {
+            if (value.empty())
+                return fail("--weighted needs a file name");
+            r.weighted = value;
+        }
+    }
+    if (r.input.empty())
+        return fail("no record: name one, as corvane-record seat.csv (corvane-record --help tells more)");
+    for (const column_role &c : r.columns)
+        if (c.axis == col_time && r.rate > 0)
+            return fail("--rate and a time column: the time column gives the rate; name it - to give --rate");
+    if (r.segment && r.psd.empty())
+        return fail("--segment without --psd");
+    return args_run;
+}

@@ -1,0 +1,76 @@
+// The CSV form: one figure a line, "axis,quantity,value", an empty axis for
+// the record's own; numbers as the shortest text that reads back as the
+// same double.
+#include "record/report.h"
+
+#include "record/numtext.h"
+#include "record/psdfile.h"
+#include "weighting/tables.h"
+
+namespace {
+
+std::string field(const std::string &t)
+{
+    if (t.find_first_of(",\"\r\n") == std::string::npos)
+        return t;
+    std::string q = "\"";
+    for (char c : t)
+        q += c == '"' ? "\"\"" : std::string(1, c);
+    return q + "\"";
+}
+
+void line(std::string &s, int axis, const char *quantity, const std::string &value)
+{
+    s += (axis < 0 ? std::string() : std::string(1, axis_names[axis])) + "," + quantity + "," + field(value) + "\n";
+}
+
+} // namespace
+
+std::string csv(const request &r, const record_out &o)
+{
+    static const char *const seps[] = {"semicolon", "tab", "comma", "blank"};
+    std::string s = "axis,quantity,value\n";
+    line(s, -1, "record", r.input);
+    line(s, -1, "header_lines", std::to_string(o.header));
+    line(s, -1, "separator", seps[o.separator == ';' ? 0 : o.separator == '\t' ? 1 : o.separator == ',' ? 2 : 3]);
+    line(s, -1, "samples", std::to_string(o.samples));
+    line(s, -1, "rate", num(o.fs));
+    line(s, -1, "rate_from", o.timed ? "time" : "option");
+    line(s, -1, "duration", num(double(o.samples) / o.fs));
+    line(s, -1, "units", r.gravity == 1 ? "m/s^2" : "g");
+    line(s, -1, "running_rms", r.exponential ? "exponential" : "linear");
+    line(s, -1, "tau", num(r.tau));
+    line(s, -1, "offset", r.keep_offset ? "kept" : "taken off");
+    for (const axis_out &x : o.axes) {
+        const record_figures &f = x.fig;
+        int a = x.axis;
+        line(s, a, "column", std::to_string(x.column + 1));
+        line(s, a, "weighting", weighting_names[x.weighting]);
+        line(s, a, "offset", num(x.offset));
+        line(s, a, "a_w", num(f.a_w));
+        line(s, a, "peak", num(f.peak));
+        line(s, a, "peak_time", num(f.peak_time));
+        line(s, a, "crest", num(f.crest));
+        line(s, a, "mtvv", num(f.mtvv));
+        line(s, a, "mtvv_time", num(f.mtvv_time));
+        line(s, a, "mtvv_ratio", num(f.mtvv_ratio));
+        line(s, a, "mtvv_ratio_flagged", f.mtvv_ratio > mtvv_ratio_limit ? "yes" : "no");
+        line(s, a, "vdv", num(f.vdv));
+        line(s, a, "vdv_ratio", num(f.vdv_ratio));
+        line(s, a, "vdv_ratio_flagged", f.vdv_ratio > vdv_ratio_limit ? "yes" : "no");
+        line(s, a, "evdv", num(f.evdv));
+        if (x.weighting == 2)
+            line(s, a, "msdv", num(f.msdv));
+        line(s, a, "comfort_k", num(r.comfort_k[a]));
+        if (x.nseg) {
+            line(s, a, "psd_file", psd_name(r.psd, a));
+            line(s, a, "psd_segment", std::to_string(x.nseg));
+            line(s, a, "psd_segments", std::to_string(x.segments));
+            line(s, a, "psd_df", num(x.df));
+        }
+    }
+    line(s, -1, "a_v", num(total_value(r, o)));
+    if (!r.weighted.empty())
+        line(s, -1, "weighted_file", r.weighted);
+    return s;
+}

@@ -1,0 +1,73 @@
+// corvane-record: a measured acceleration record weighted in time, with
+// every figure of ISO 2631-1 per axis.
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/fileid.h"
+#include "base/io.h"
+#include "base/say.h"
+#include "record/args.h"
+#include "record/fault.h"
+#include "record/outputs.h"
+#include "record/report.h"
+#include "record/weigh.h"
+
+const char progname[] = "corvane-record";
+
+// The whole of standard output, checked: 0, or 1 when it could not be written.
+static int emit(const std::string &text, bool say)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 &&
+        !std::ferror(stdout))
+        return 0;
+    if (say)
+        std::fputs("corvane-record: cannot write standard output\n", stderr);
+    return 1;
+}
+
+int main(int argc, char **argv)
+{
+    request r;
+    std::string err;
+    switch (parse_args(std::vector<std::string>(argv + 1, argv + argc), r, err)) {
+    case args_help:
+        return emit(usage, false);
+    case args_version:
+        return emit("corvane-record " CORVANE_VERSION "\n", false);
+    case args_bad:
+        std::fprintf(stderr, "%s\n", err.c_str());
+        return 1;
+    }
+
+    const char *name = r.input.c_str();
+    if (is_folder(name)) {
+        say_failed(name, EISDIR);
+        return 1;
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(io_open(name, "rb"), io_close);
+    if (!in) {
+        say_failed(name, errno);
+        return 1;
+    }
+
+    outputs out(r);
+    if (!out.open(key_of(in.get())))
+        return 1;
+    record_out o;
+    record_fault f;
+    if (!weigh_record(in.get(), r, out.weighted(), o, f)) {
+        if (f.writing)
+            say_failed(r.weighted.c_str(), f.err);
+        else if (f.err)
+            say_failed(name, f.err);
+        else
+            say_at(r.input, f.line, f.why, f.text);
+        return 1;
+    }
+    if (!out.finish(o))
+        return 1;
+    return emit(r.csv ? csv(r, o) : report(r, o), true);
+}

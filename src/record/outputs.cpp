@@ -1,0 +1,68 @@
+#include "record/outputs.h"
+
+#include <cerrno>
+
+#include "base/say.h"
+#include "record/fault.h"
+#include "record/psdfile.h"
+
+std::vector<int> request_axes(const request &r)
+{
+    std::vector<int> axes;
+    for (int a = 0; a < naxes; a++) {
+        bool named = r.columns.empty();
+        for (const column_role &c : r.columns)
+            named = named || c.axis == a;
+        if (named)
+            axes.push_back(a);
+    }
+    return axes;
+}
+
+outputs::outputs(const request &r) : r_(r)
+{
+    if (!r.weighted.empty())
+        names_.push_back(r.weighted);
+    if (!r.psd.empty())
+        for (int a : request_axes(r))
+            names_.push_back(psd_name(r.psd, a));
+}
+
+bool outputs::open(const file_key &record)
+{
+    std::vector<const char *> before;
+    for (const std::string &n : names_) {
+        const char *name = n.c_str();
+        if (same_key(key_of(name), record))
+            return say_at(n, 0, "the record itself: an output never replaces it"), false;
+        if (which_file(name, before.data(), int(before.size())) >= 0)
+            return say_at(n, 0, "names one file for two outputs"), false;
+        if (is_folder(name))
+            return say_failed(name, EISDIR), false;
+        if (known(key_of(name)) && !is_plain(name))
+            return say_at(n, 0, "not a plain file: an output replaces only a plain file"), false;
+        before.push_back(name);
+    }
+    if (!r_.weighted.empty() && !weighted_.open(r_.weighted))
+        return say_failed(r_.weighted.c_str(), errno), false;
+    return true;
+}
+
+bool outputs::finish(const record_out &o)
+{
+    std::vector<std::unique_ptr<safe_file>> psds;
+    for (const axis_out &x : o.axes) {
+        if (!x.nseg)
+            continue;
+        std::string name = psd_name(r_.psd, x.axis);
+        psds.push_back(std::make_unique<safe_file>());
+        if (!psds.back()->open(name) || !psds.back()->write(psd_text(x.psd, x.df)))
+            return say_failed(name.c_str(), errno), false;
+    }
+    if (!r_.weighted.empty() && !weighted_.commit())
+        return say_failed(r_.weighted.c_str(), errno), false;
+    for (auto &p : psds)
+        if (!p->commit())
+            return say_failed(p->target().c_str(), errno), false;
+    return true;
+}

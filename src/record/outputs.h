@@ -1,0 +1,39 @@
+// The files a run writes: the weighted record and each axis's PSD, checked
+// against the record and each other before anything is read, each written
+// beside its target and put in place only when the whole run has succeeded.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/fileid.h"
+#include "record/args.h"
+#include "record/safe_file.h"
+#include "record/weigh.h"
+
+class outputs {
+public:
+    explicit outputs(const request &r);
+
+    // Refuses a name that reaches the record (whose identity is record) or
+    // another output, or a folder or other file that is not a plain one,
+    // and creates the weighted record's temporary file. False having said
+    // why on standard error.
+    bool open(const file_key &record);
+
+    // The weighted record's file, or null when none is asked for.
+    safe_file *weighted() { return r_.weighted.empty() ? nullptr : &weighted_; }
+
+    // Writes the PSDs of o and puts every file in place. False having said
+    // why; a file not yet in place is then left as it was.
+    bool finish(const record_out &o);
+
+private:
+    const request &r_;
+    std::vector<std::string> names_;   // the weighted record first, then the PSDs
+    safe_file weighted_;
+};
+
+// The axes a request names: those of its columns, or by default all three.
+std::vector<int> request_axes(const request &r);

@@ -1,0 +1,19 @@
+// A PSD as corvane reads it: frequency and amplitude, one pair a line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The smallest amplitude written. corvane refuses an amplitude below 1e-60,
+// before weighting and after, and no weighting's factor in its pass band is
+// below 1e-9: a bin below this (a record that is exactly still there) is
+// written as this, which adds no power worth a digit.
+constexpr double psd_floor = 1e-50;
+
+// The bins 1 .. psd.size() - 1 of a PSD with bin spacing df, in Hz and
+// (m/s^2)^2/Hz, as the shortest texts that read back as the same doubles:
+// the 0 Hz bin is no frequency corvane takes.
+std::string psd_text(const std::vector<double> &psd, double df);
+
+// The PSD file of an axis: NAME-x.psd, NAME-y.psd or NAME-z.psd.
+std::string psd_name(const std::string &name, int axis);

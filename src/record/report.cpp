@@ -1,0 +1,197 @@
+#include "record/report.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "record/psdfile.h"
+#include "weighting/tables.h"
+
+double total_value(const request &r, const record_out &o)
+{
+    double sum = 0;
+    for (const axis_out &x : o.axes) {
+        double v = r.comfort_k[x.axis] * x.fig.a_w;
+        sum += v * v;
+    }
+    return std::sqrt(sum);
+}
+
+namespace {
+
+// Figures to 4 significant digits, as corvane prints its levels; "-" for
+// one that is not defined (a ratio to an a_w of 0).
+std::string g4(double v)
+{
+    if (std::isnan(v))
+        return "-";
+    char b[32];
+    std::snprintf(b, sizeof b, "%.4g", v);
+    return b;
+}
+
+void add(std::string &s, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+void add(std::string &s, const char *fmt, ...)
+{
+    char b[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(b, sizeof b, fmt, ap);
+    va_end(ap);
+    s.append(b, n < 0 ? 0 : n < int(sizeof b) ? n : int(sizeof b) - 1);
+}
+
+// "z", "x and z", "x, y and z"
+std::string axes_text(const std::vector<int> &axes)
+{
+    std::string s;
+    for (std::size_t i = 0; i < axes.size(); i++) {
+        if (i > 0)
+            s += i + 1 == axes.size() ? " and " : ", ";
+        s += axis_names[axes[i]];
+    }
+    return s;
+}
+
+const char *separator_text(const record_out &o)
+{
+    switch (o.separator) {
+    case ';':
+        return "semicolons, decimal commas";
+    case '\t':
+        return "tabs, decimal commas";
+    case ',':
+        return "commas";
+    }
+    return "blanks";
+}
+
+struct row_def {
+    const char *label;
+    double record_figures::*field;
+    double limit;   // above it the figure is flagged; 0: never
+};
+
+const row_def rows[] = {
+    {"a_w, m/s^2", &record_figures::a_w, 0},
+    {"peak, m/s^2", &record_figures::peak, 0},
+    {"  at, s", &record_figures::peak_time, 0},
+    {"crest factor", &record_figures::crest, 0},
+    {"MTVV, m/s^2", &record_figures::mtvv, 0},
+    {"  at, s", &record_figures::mtvv_time, 0},
+    {"MTVV / a_w", &record_figures::mtvv_ratio, mtvv_ratio_limit},
+    {"VDV, m/s^1.75", &record_figures::vdv, 0},
+    {"VDV / (a_w T^1/4)", &record_figures::vdv_ratio, vdv_ratio_limit},
+    {"eVDV, m/s^1.75", &record_figures::evdv, 0},
+    {"MSDV, m/s^1.5", &record_figures::msdv, 0},
+};
+
+bool flagged(const record_figures &f)
+{
+    return f.mtvv_ratio > mtvv_ratio_limit || f.vdv_ratio > vdv_ratio_limit;
+}
+
+} // namespace
+
+std::string report(const request &r, const record_out &o)
+{
+    std::string s = "Whole-body vibration: the figures of an acceleration record\n\n";
+    add(s, "Record: %s\n", r.input.c_str());
+    // Whole numbers by to_string: the Windows C runtime's printf knows no
+    // %lld or %zu.
+    add(s, "  %s header line%s skipped; columns split by %s\n", std::to_string(o.header).c_str(),
+        o.header == 1 ? "" : "s",
+        separator_text(o));
+    add(s, "  %s samples at %s Hz (%s): %s s\n", std::to_string(o.samples).c_str(), g4(o.fs).c_str(),
+        o.timed ? "from the time column" : "as given", g4(double(o.samples) / o.fs).c_str());
+    add(s, "  acceleration in %s\n", r.gravity == 1 ? "m/s^2" : "g, taken as 9.81 m/s^2");
+
+    bool wf = false;
+    add(s, "\n%-22s", "axis");
+    for (const axis_out &x : o.axes) {
+        add(s, " %10c  ", axis_names[x.axis]);
+        wf = wf || x.weighting == 2;
+    }
+    add(s, "\n%-22s", "  weighting");
+    for (const axis_out &x : o.axes)
+        add(s, " %10s  ", weighting_names[x.weighting]);
+    if (!r.keep_offset) {
+        add(s, "\n%-22s", "  offset, m/s^2");
+        for (const axis_out &x : o.axes)
+            add(s, " %10s  ", g4(x.offset).c_str());
+    }
+    s += "\n";
+    for (const row_def &d : rows) {
+        if (d.field == &record_figures::msdv && !wf)
+            continue;
+        add(s, "  %-20s", d.label);
+        for (const axis_out &x : o.axes) {
+            double v = x.fig.*d.field;
+            if (d.field == &record_figures::msdv && x.weighting != 2)
+                add(s, " %10s  ", "-");
+            else
+                add(s, " %10s%s", g4(v).c_str(), d.limit > 0 && v > d.limit ? " *" : "  ");
+        }
+        s += "\n";
+    }
+    std::string ks;
+    bool alike = true;
+    for (const axis_out &x : o.axes)
+        alike = alike && r.comfort_k[x.axis] == r.comfort_k[o.axes[0].axis];
+    for (const axis_out &x : o.axes)
+        ks += (ks.empty() ? "" : ", ") + std::string(1, axis_names[x.axis]) + " " + g4(r.comfort_k[x.axis]);
+    add(s, "\n  vibration total value a_v = %s m/s^2 (k = %s)\n", g4(total_value(r, o)).c_str(),
+        alike ? g4(r.comfort_k[o.axes[0].axis]).c_str() : ks.c_str());
+
+    if (!r.psd.empty() || !r.weighted.empty()) {
+        s += "\nFiles written\n";
+        for (const axis_out &x : o.axes)
+            if (x.nseg)
+                add(s, "  %s: PSD of %c, %s segments of %s samples, %s Hz apart\n", psd_name(r.psd, x.axis).c_str(),
+                    axis_names[x.axis], std::to_string(x.segments).c_str(), std::to_string(x.nseg).c_str(),
+                    g4(x.df).c_str());
+        if (!r.weighted.empty())
+            add(s, "  %s: the weighted record\n", r.weighted.c_str());
+    }
+
+    s += "\nNotes\n";
+    std::vector<int> over, crest9, crest6;
+    for (const axis_out &x : o.axes) {
+        if (flagged(x.fig))
+            over.push_back(x.axis);
+        if (x.fig.crest > 9)
+            crest9.push_back(x.axis);
+        if (x.fig.crest > 6)
+            crest6.push_back(x.axis);
+    }
+    if (!over.empty())
+        add(s,
+            "  * above %g (MTVV / a_w) or %g (VDV / (a_w T^1/4)): on %s\n"
+            "    ISO 2631-1 (6.3.3) asks for the MTVV or the VDV beside a_w.\n",
+            mtvv_ratio_limit, vdv_ratio_limit, axes_text(over).c_str());
+    if (!crest9.empty())
+        add(s, "  Crest factor above 9 on %s: the basic r.m.s. method alone is not\n    enough (6.2.2).\n",
+            axes_text(crest9).c_str());
+    if (!crest6.empty())
+        add(s, "  eVDV is not to be used above a crest factor of about 6 (%s).\n", axes_text(crest6).c_str());
+    if (r.exponential)
+        add(s, "  MTVV: exponential running r.m.s., time constant %g s, from rest.\n", r.tau);
+    else
+        add(s, "  MTVV: linear running r.m.s. over %g s, the record preceded by rest.\n", r.tau);
+    if (r.keep_offset)
+        s += "  Offsets kept: each axis weighted as it is, from rest.\n";
+    else
+        add(s, "  Offsets: each axis's mean over its first %g s, taken off before weighting.\n", lead_seconds);
+    s += "  Figures to 4 significant digits; times in s from the first sample.\n";
+
+    // The table's columns leave blanks at the ends of lines.
+    std::string t;
+    for (std::size_t at = 0, end; (end = s.find('\n', at)) != std::string::npos; at = end + 1) {
+        std::size_t e = end;
+        while (e > at && s[e - 1] == ' ')
+            e--;
+        t.append(s, at, e - at);
+        t += '\n';
+    }
+    return t;
+}

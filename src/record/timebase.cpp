@@ -1,0 +1,20 @@
+#include "record/timebase.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+double rate_of(const double *t, std::size_t n)
+{
+    double fs = double(n - 1) / (t[n - 1] - t[0]);
+    char b[32];
+    std::snprintf(b, sizeof b, "%.6g", fs);
+    return std::strtod(b, nullptr);
+}
+
+step_check check_step(double before, double t, double fs)
+{
+    if (!(t > before))
+        return step_not_rising;
+    return std::fabs((t - before) * fs - 1) <= step_tolerance ? step_ok : step_uneven;
+}

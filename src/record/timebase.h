@@ -1,0 +1,18 @@
+// The time column of a record: the sample rate it gives, and whether each
+// step keeps to it.
+#pragma once
+
+#include <cstddef>
+
+// A step may differ from the record's step, 1 / rate, by this share of it.
+constexpr double step_tolerance = 0.01;
+
+// The rate of n >= 2 rising times: the inverse of their mean step, rounded
+// to 6 significant digits, which a time column printed to a few decimals
+// gives only to about that many anyway.
+double rate_of(const double *t, std::size_t n);
+
+enum step_check { step_ok, step_not_rising, step_uneven };
+
+// The step from time before to time t against the rate fs.
+step_check check_step(double before, double t, double fs);

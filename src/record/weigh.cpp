@@ -1,0 +1,369 @@
+#include "record/weigh.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "filter/design.h"
+#include "filter/filter.h"
+#include "record/numtext.h"
+#include "record/safe_file.h"
+#include "record/timebase.h"
+#include "table/table.h"
+#include "weighting/filters.h"
+#include "weighting/tables.h"
+#include "welch/welch.h"
+
+namespace {
+
+constexpr long block = 4096;   // rows read at a time
+
+std::string g6(double v)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%.6g", v);
+    return b;
+}
+
+// One axis on its way: its filter over a design shared with the axes of
+// the same weighting, its figures, its PSD, and the weighted samples not
+// yet written with the other axes'.
+struct axis_run {
+    axis_run(axis_out &o, const filter_design &d, double fs, const request &r)
+        : out(o), filter(d), fig(fs, r.tau, r.exponential)
+    {
+    }
+    axis_out &out;
+    weighting_filter filter;
+    figures_acc fig;
+    std::unique_ptr<welch_acc> welch;
+    std::vector<double> pending;
+};
+
+class pipeline {
+public:
+    pipeline(const request &r, record_out &o, record_fault &f, safe_file *w) : r_(r), o_(o), f_(f), w_(w) {}
+    bool run(std::FILE *in);
+
+private:
+    bool roles(std::size_t width);
+    bool lead(table_reader &t, std::vector<double> &rows, std::vector<long long> &lines);
+    bool setup(const std::vector<double> &rows, const std::vector<long long> &lines);
+    bool take(const double *rows, const long long *lines, long n);
+    bool drain();
+    bool end();
+    bool misread(const table_reader &t)
+    {
+        const table_error &e = t.error();
+        f_.line = e.line;
+        f_.why = e.why;
+        f_.text = e.text;
+        f_.err = e.err;
+        return false;
+    }
+    bool fault(long long line, const std::string &why)
+    {
+        f_.line = line;
+        f_.why = why;
+        return false;
+    }
+    bool not_rising(long long line, double t, double before)
+    {
+        return fault(line, "time " + num(t) + " s does not rise above " + num(before) + " s");
+    }
+
+    const request &r_;
+    record_out &o_;
+    record_fault &f_;
+    safe_file *w_;
+    std::vector<std::size_t> cols_;   // the cells read, rising
+    int time_ = -1;                   // the time's place among them, or -1
+    std::vector<int> place_;          // each axis's place among them, as o_.axes
+    std::vector<std::unique_ptr<filter_design>> designs_;
+    std::vector<std::unique_ptr<axis_run>> axes_;
+    double before_ = 0;               // the time of the row before
+    long long written_ = 0;           // weighted rows written
+    std::vector<double> x_, y_;
+};
+
+// What each cell holds: as named, or by default time,x,y,z for four
+// columns and, with a rate given, x,y,z for three.
+bool pipeline::roles(std::size_t width)
+{
+    std::vector<column_role> roles = r_.columns;
+    if (roles.empty()) {
+        std::size_t want = r_.rate > 0 ? 3 : 4;
+        if (width != want)
+            return fault(o_.header + 1, std::to_string(width) + (width == 1 ? " column" : " columns") +
+                                            ": say what each holds with --columns, as --columns " +
+                                            (r_.rate > 0 ? "z" : "time,z"));
+        if (r_.rate <= 0)
+            roles.push_back({col_time, -1});
+        for (int a = 0; a < naxes; a++)
+            roles.push_back({a, -1});
+    }
+    if (r_.rate <= 0 && std::none_of(roles.begin(), roles.end(), [](auto &c) { return c.axis == col_time; }))
+        return fault(0, "no time column: name one with --columns, or give the rate with --rate");
+    for (int a = 0; a < naxes; a++)
+        for (std::size_t c = 0; c < roles.size(); c++)
+            if (roles[c].axis == a) {
+                axis_out x;
+                x.axis = a;
+                x.weighting = roles[c].weighting >= 0 ? roles[c].weighting : default_weighting(a);
+                x.column = c;
+                o_.axes.push_back(x);
+            }
+    for (std::size_t c = 0; c < roles.size(); c++) {
+        if (roles[c].axis == col_skip)
+            continue;
+        if (roles[c].axis == col_time)
+            time_ = int(cols_.size());
+        cols_.push_back(c);
+    }
+    for (const axis_out &x : o_.axes)
+        place_.push_back(int(std::find(cols_.begin(), cols_.end(), x.column) - cols_.begin()));
+    return true;
+}
+
+// The first rows, up to lead_seconds of them (lead_max at most), which give
+// the rate and the offsets before any is weighted.
+bool pipeline::lead(table_reader &t, std::vector<double> &rows, std::vector<long long> &lines)
+{
+    std::size_t k = cols_.size();
+    for (;;) {
+        std::size_t have = lines.size();
+        if (have >= lead_max)
+            return true;
+        // Past lead_seconds by more than a time step may stray.
+        if (have > 0) {
+            double span = time_ >= 0 ? (rows[(have - 1) * k + time_] - rows[time_]) / (1 + step_tolerance)
+                                     : double(have - 1) / r_.rate;
+            if (span >= lead_seconds)
+                return true;
+        }
+        long want = long(std::min<std::size_t>(block, lead_max - have));
+        rows.resize((have + std::size_t(want)) * k);
+        lines.resize(have + std::size_t(want));
+        long n = t.read(cols_.data(), k, rows.data() + have * k, want, lines.data() + have);
+        rows.resize((have + std::size_t(n < 0 ? 0 : n)) * k);
+        lines.resize(have + std::size_t(n < 0 ? 0 : n));
+        if (n < 0)
+            return misread(t);
+        if (n == 0)
+            return true;
+    }
+}
+
+// The rate, the offsets and the axes' filters, from the first rows.
+bool pipeline::setup(const std::vector<double> &rows, const std::vector<long long> &lines)
+{
+    std::size_t k = cols_.size(), n = rows.size() / k;
+    if (n == 0)
+        return fault(0, "no sample");
+    o_.timed = time_ >= 0;
+    if (o_.timed) {
+        std::vector<double> t(n);
+        for (std::size_t i = 0; i < n; i++)
+            t[i] = rows[i * k + time_];
+        o_.t0 = t[0];
+        if (n < 2)
+            return fault(0, "one sample: a time column needs two or more");
+        for (std::size_t i = 1; i < n; i++)
+            if (check_step(t[i - 1], t[i], 1) == step_not_rising)
+                return not_rising(lines[i], t[i], t[i - 1]);
+        std::size_t span = 2;
+        while (span < n && t[span] - t[0] <= lead_seconds)
+            span++;
+        o_.fs = rate_of(t.data(), span);
+    } else {
+        o_.fs = r_.rate;
+    }
+    if (!(o_.fs <= max_rate))
+        return fault(0, "a rate of " + g6(o_.fs) + " Hz: the highest taken is " + g6(max_rate) + " Hz");
+    for (const axis_out &x : o_.axes)
+        if (o_.fs / 2 < nominal_ranges[x.weighting].hi)
+            return fault(0, "a rate of " + g6(o_.fs) + " Hz carries frequencies up to " + g6(o_.fs / 2) +
+                                " Hz, short of " + g6(nominal_ranges[x.weighting].hi) + " Hz, the top of " +
+                                weighting_names[x.weighting] + "'s range: that takes a rate of " +
+                                g6(2 * nominal_ranges[x.weighting].hi) + " Hz or more");
+
+    designs_.resize(nweights);
+    std::size_t m = std::min<std::size_t>(n, std::size_t(std::lround(lead_seconds * o_.fs)));
+    for (std::size_t a = 0; a < o_.axes.size(); a++) {
+        axis_out &x = o_.axes[a];
+        if (!r_.keep_offset) {
+            double sum = 0;
+            for (std::size_t i = 0; i < m; i++)
+                sum += rows[i * k + place_[a]];
+            x.offset = sum / double(m) * r_.gravity;
+        }
+        std::unique_ptr<filter_design> &d = designs_[x.weighting];
+        if (!d)
+            d = std::make_unique<filter_design>(design_weighting(x.weighting, o_.fs));
+        axes_.push_back(std::make_unique<axis_run>(x, *d, o_.fs, r_));
+        if (!r_.psd.empty()) {
+            x.nseg = r_.segment ? r_.segment : default_segment(o_.fs, x.weighting);
+            axes_.back()->welch = std::make_unique<welch_acc>(o_.fs, x.nseg);
+        }
+    }
+    x_.resize(block);
+    y_.resize(block);
+    if (w_) {
+        std::string head = "time";
+        for (const axis_out &x : o_.axes)
+            head += std::string(",") + axis_names[x.axis];
+        if (!w_->write(head + "\n"))
+            return f_.err = errno, f_.writing = true, false;
+    }
+    return true;
+}
+
+// Weighted rows written as far as every axis has them.
+bool pipeline::drain()
+{
+    if (!w_)
+        return true;
+    std::size_t n = SIZE_MAX;
+    for (auto &a : axes_)
+        n = std::min(n, a->pending.size());
+    char line[32 * (naxes + 1) + naxes + 2];
+    for (std::size_t i = 0; i < n; i++) {
+        char *p = put_num(line, o_.t0 + double(written_ + (long long)i) / o_.fs);
+        for (auto &a : axes_) {
+            *p++ = ',';
+            p = put_num(p, a->pending[i]);
+        }
+        *p++ = '\n';
+        if (!w_->write(line, std::size_t(p - line)))
+            return f_.err = errno, f_.writing = true, false;
+    }
+    written_ += (long long)n;
+    for (auto &a : axes_)
+        a->pending.erase(a->pending.begin(), a->pending.begin() + std::ptrdiff_t(n));
+    return true;
+}
+
+bool pipeline::take(const double *rows, const long long *lines, long n)
+{
+    std::size_t k = cols_.size();
+    if (time_ >= 0)
+        for (long i = 0; i < n; i++) {
+            double t = rows[std::size_t(i) * k + time_];
+            if (o_.samples + i == 0) {
+                before_ = t;
+                continue;
+            }
+            switch (check_step(before_, t, o_.fs)) {
+            case step_not_rising:
+                return not_rising(lines[i], t, before_);
+            case step_uneven:
+                return fault(lines[i], "a time step of " + g6(t - before_) + " s, not within " +
+                                           g6(100 * step_tolerance) + " % of the record's " + g6(1 / o_.fs) +
+                                           " s (" + g6(o_.fs) + " Hz)");
+            case step_ok:
+                break;
+            }
+            before_ = t;
+        }
+    for (std::size_t a = 0; a < axes_.size(); a++) {
+        axis_run &x = *axes_[a];
+        for (long i = 0; i < n; i++)
+            x_[std::size_t(i)] = rows[std::size_t(i) * k + place_[a]] * r_.gravity - x.out.offset;
+        if (x.welch)
+            x.welch->add(x_.data(), std::size_t(n));
+        std::size_t m = x.filter.run(x_.data(), std::size_t(n), y_.data());
+        x.fig.add(y_.data(), m);
+        if (w_)
+            x.pending.insert(x.pending.end(), y_.begin(), y_.begin() + std::ptrdiff_t(m));
+    }
+    o_.samples += n;
+    return drain();
+}
+
+bool pipeline::end()
+{
+    for (auto &a : axes_) {
+        std::vector<double> rest(a->filter.delay());
+        std::size_t m = a->filter.finish(rest.data());
+        a->fig.add(rest.data(), m);
+        if (w_)
+            a->pending.insert(a->pending.end(), rest.begin(), rest.begin() + std::ptrdiff_t(m));
+    }
+    if (!drain())
+        return false;
+    double duration = double(o_.samples) / o_.fs;
+    if (duration < r_.tau)
+        return fault(0, std::to_string(o_.samples) + " samples, " + g6(duration) +
+                            " s: shorter than the running r.m.s.'s " + g6(r_.tau) + " s");
+    for (auto &a : axes_) {
+        const record_figures &g = a->out.fig = a->fig.result();
+        // Squares and fourth powers of values near the top of the doubles' range.
+        for (double v : {g.a_w, g.peak, g.mtvv, g.vdv, g.evdv, g.msdv})
+            if (!std::isfinite(v))
+                return fault(0, std::string("values too large: the figures of ") + axis_names[a->out.axis] +
+                                    " are not finite");
+        if (a->welch) {
+            if ((std::size_t)o_.samples < a->out.nseg)
+                return fault(0, std::to_string(o_.samples) + " samples: shorter than one PSD segment of " +
+                                    std::to_string(a->out.nseg) + " (--segment)");
+            a->out.segments = a->welch->segments();
+            a->out.df = a->welch->df();
+            a->out.psd = a->welch->psd();
+            for (double v : a->out.psd)
+                if (!std::isfinite(v))
+                    return fault(0, std::string("values too large: the PSD of ") + axis_names[a->out.axis] +
+                                        " is not finite");
+        }
+    }
+    return true;
+}
+
+bool pipeline::run(std::FILE *in)
+{
+    table_reader t(in);
+    std::size_t need = 1;
+    for (std::size_t c = 0; c < r_.columns.size(); c++)
+        if (r_.columns[c].axis != col_skip)
+            need = c + 1;
+    if (r_.columns.empty())
+        need = r_.rate > 0 ? 1 : 2;
+    if (!t.start(r_.header, need))
+        return misread(t);
+    o_.header = t.header_lines();
+    o_.separator = t.separator();
+    if (!roles(t.width()))
+        return false;
+
+    std::vector<double> rows;
+    std::vector<long long> lines;
+    if (!lead(t, rows, lines) || !setup(rows, lines))
+        return false;
+    std::size_t k = cols_.size();
+    for (std::size_t i = 0; i < lines.size(); i += block)
+        if (!take(rows.data() + i * k, lines.data() + i, long(std::min<std::size_t>(block, lines.size() - i))))
+            return false;
+    rows.assign(std::size_t(block) * k, 0);
+    rows.shrink_to_fit();
+    lines.assign(std::size_t(block), 0);
+    lines.shrink_to_fit();
+    for (;;) {
+        long n = t.read(cols_.data(), k, rows.data(), block, lines.data());
+        if (n < 0)
+            return misread(t);
+        if (n == 0)
+            return end();
+        if (!take(rows.data(), lines.data(), n))
+            return false;
+    }
+}
+
+} // namespace
+
+bool weigh_record(std::FILE *in, const request &r, safe_file *weighted, record_out &o, record_fault &f)
+{
+    o = record_out{};
+    f = record_fault{};
+    return pipeline(r, o, f, weighted).run(in);
+}

@@ -1,0 +1,59 @@
+// A record carried from its text to its figures: read as a stream, each axis
+// taken off its offset, weighted in time, its figures and PSD accumulated,
+// the weighted record written as it comes.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "figures/figures.h"
+#include "record/args.h"
+
+class safe_file;
+
+// The rate a time column gives is its mean step's over the record's first
+// lead_seconds, and the offset of an axis is its mean over them; over the
+// first lead_max samples when these take less time.
+constexpr double lead_seconds = 10;
+constexpr std::size_t lead_max = std::size_t(1) << 16;
+
+// The highest sample rate taken, Hz.
+constexpr double max_rate = 50000;
+
+struct axis_out {
+    int axis = 0;                // ax_x..ax_z
+    int weighting = 0;           // ORDER W
+    std::size_t column = 0;      // from 0
+    double offset = 0;           // m/s^2 taken off before weighting
+    record_figures fig{};
+    std::size_t nseg = 0;        // samples a PSD segment; 0 without a PSD
+    std::size_t segments = 0;    // segments averaged
+    double df = 0;               // Hz
+    std::vector<double> psd;     // bins 0 .. nseg/2, (m/s^2)^2/Hz
+};
+
+struct record_out {
+    long long header = 0;        // header lines skipped
+    long long samples = 0;       // rows read
+    char separator = ' ';        // ';', '\t' (both with decimal commas), ',' or ' '
+    bool timed = false;          // the rate comes from a time column
+    double fs = 0;               // Hz
+    double t0 = 0;               // s, the first sample's time
+    std::vector<axis_out> axes;  // x, y, z as the record has them
+};
+
+// Why the record was refused: the line (0 for none), why, the line's text
+// where it is shown, and the errno of a read or write that failed (0 for
+// none); a write failure names the weighted record's file.
+struct record_fault {
+    long long line = 0;
+    std::string why, text;
+    int err = 0;
+    bool writing = false;
+};
+
+// Reads the record from in as r asks and fills o; writes the weighted
+// record to weighted when it is given. False, with f filled, at the first
+// fault.
+bool weigh_record(std::FILE *in, const request &r, safe_file *weighted, record_out &o, record_fault &f);

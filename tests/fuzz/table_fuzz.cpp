@@ -1,0 +1,98 @@
+// The bytes are a text table, read by corvane-record's reader: the first
+// byte picks the header's handling and the columns asked for, the rest is
+// the table. It is read twice, a row at a time and in blocks, which must
+// give the same rows, values, lines and fault; every value is finite, the
+// lines rise past the header, and a fault says why with at most 40 bytes
+// of its line.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "fuzz.h"
+#include "table/table.h"
+
+namespace {
+
+// A check that failed: said on the fuzzer's standard error, and the input
+// kept as a crash.
+[[noreturn]] void wrong(const char *what)
+{
+    std::fprintf(stderr, "\n%s\n", what);
+    std::abort();
+}
+
+struct reading {
+    bool started = false;
+    long long header = 0;
+    std::size_t width = 0;
+    std::vector<double> values;
+    std::vector<long long> lines;
+    table_error error;
+};
+
+reading read(const std::uint8_t *data, std::size_t n, long header, std::size_t min_cells,
+             const std::vector<std::size_t> &cols, long max)
+{
+    reading r;
+    FILE *f = memory_file(data, n);
+    table_reader t(f);
+    r.started = t.start(header, min_cells);
+    if (r.started) {
+        r.header = t.header_lines();
+        r.width = t.width();
+        std::vector<double> v(std::size_t(max) * cols.size());
+        std::vector<long long> l((std::size_t(max)));
+        long got;
+        while ((got = t.read(cols.data(), cols.size(), v.data(), max, l.data())) > 0) {
+            if (got > max)
+                wrong("more rows than asked for");
+            r.values.insert(r.values.end(), v.begin(), v.begin() + got * long(cols.size()));
+            r.lines.insert(r.lines.end(), l.begin(), l.begin() + got);
+        }
+        if (got < 0 && t.error().why.empty())
+            wrong("a fault without its reason");
+    }
+    r.error = t.error();
+    std::fclose(f);
+    return r;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t n)
+{
+    if (n == 0)
+        return 0;
+    unsigned k = data[0];
+    long header = k & 1 ? long(k >> 1 & 3) : -1;
+    std::size_t min_cells = 1 + (k >> 3 & 3);
+    std::vector<std::size_t> cols;
+    for (std::size_t c = 0; c < 4; c++)
+        if (k >> 5 & (1u << (c % 3)) || c == 0)
+            cols.push_back(c);
+    reading one = read(data + 1, n - 1, header, min_cells, cols, 1);
+    reading many = read(data + 1, n - 1, header, min_cells, cols, 97);
+    if (one.started != many.started || one.header != many.header || one.width != many.width ||
+        one.lines != many.lines || one.error.line != many.error.line || one.error.why != many.error.why ||
+        one.error.text != many.error.text)
+        wrong("a row at a time and in blocks read differently");
+    if (one.values.size() != many.values.size() ||
+        (!one.values.empty() &&
+         std::memcmp(one.values.data(), many.values.data(), one.values.size() * sizeof(double)) != 0))
+        wrong("values differ between the two readings");
+    for (double v : one.values)
+        if (!std::isfinite(v))
+            wrong("a value that is not finite");
+    long long last = one.header;
+    for (long long l : one.lines) {
+        if (l <= last)
+            wrong("lines that do not rise past the header");
+        last = l;
+    }
+    if (one.error.text.size() > 40 || (!one.error.why.empty() && one.error.line == 0 && one.started))
+        wrong("a fault's line text too long, or a row's fault without its line");
+    return 0;
+}

@@ -1,0 +1,682 @@
+// corvane-record as users meet it: the built program run on records
+// written here, its figures against analytic answers, its PSD through the
+// built corvane and corvane-assess, its files, and its answer to bad input.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "filter/response.h"
+#include "harness.h"
+
+namespace {
+
+// Runs corvane-record with args in dir; with CORVANE_RECORD_WIN set to a
+// corvane-record.exe, that under Wine.
+run_result record(const std::vector<std::string> &args, const std::string &dir)
+{
+    return run_program(RECORD_EXE, "CORVANE_RECORD_WIN", dir, "", args);
+}
+
+// The CSV form as "axis,quantity" to value.
+std::map<std::string, std::string> figures(const std::string &csv)
+{
+    std::map<std::string, std::string> m;
+    std::size_t at = 0;
+    while (at < csv.size()) {
+        std::size_t end = csv.find('\n', at), comma = csv.rfind(',', end);
+        m[csv.substr(at, comma - at)] = csv.substr(comma + 1, end - comma - 1);
+        at = end + 1;
+    }
+    return m;
+}
+
+double fig(const std::map<std::string, std::string> &m, const std::string &key)
+{
+    auto i = m.find(key);
+    return i == m.end() ? NAN : std::strtod(i->second.c_str(), nullptr);
+}
+
+// A record written as loggers write it: a header line, then per sample the
+// time and the axes, "%.9g", split by commas.
+using signal = std::function<std::vector<double>(double t)>;
+std::string make_record(double fs, double seconds, const signal &s, const std::string &head = "time,x,y,z")
+{
+    std::string text = head + "\n";
+    char b[256];
+    long n = std::lround(fs * seconds);
+    for (long i = 0; i < n; i++) {
+        double t = double(i) / fs;
+        text.append(b, std::size_t(std::snprintf(b, sizeof b, "%.9g", t)));
+        for (double v : s(t))
+            text.append(b, std::size_t(std::snprintf(b, sizeof b, ",%.9g", v)));
+        text += '\n';
+    }
+    return text;
+}
+
+// A file the program wrote, its line ends made LF: under Wine each must be
+// CR LF, a text file's on Windows.
+std::string written(const std::string &file)
+{
+    std::string text = slurp(file), lf;
+    for (std::size_t k = 0; k < text.size(); k++) {
+        if (!windows() || text[k] != '\r')
+            lf += text[k];
+        if (windows() && text[k] == '\n' && (k == 0 || text[k - 1] != '\r'))
+            ADD_FAILURE() << file << ": a line end without CR at byte " << k;
+    }
+    return lf;
+}
+
+std::vector<std::string> listing(const tmpdir &d)
+{
+    std::vector<std::string> names;
+    for (auto &e : std::filesystem::directory_iterator(d.path))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const double pi = std::numbers::pi;
+constexpr int wk = 0, wd = 1, wf = 2, wb = 6;   // ORDER W
+
+// The shortest text that reads back as v, as the program writes numbers.
+std::string shortest(double v)
+{
+    char b[32];
+    return std::string(b, std::to_chars(b, b + sizeof b, v).ptr);
+}
+
+// Steady sinusoids fade in over the first fade_in seconds, sin^2 shaped:
+// an abrupt start would ring through the band-limiting high pass, 7 % over
+// the peak at 8 Hz. Over a record of T s, the mean square of a sinusoid so
+// faded in is that of the steady one times (T - 5/8 fade_in) / T, its
+// fourth powers' mean (T - 93/128 fade_in) / T.
+constexpr double fade_in = 2;
+double fade(double t)
+{
+    double s = std::sin(pi * t / (2 * fade_in));
+    return t < fade_in ? s * s : 1;
+}
+
+double gain(int w, double f)
+{
+    return std::abs(weighting_response(w, f));
+}
+
+} // namespace
+
+// Three sinusoids, one an axis, each weighted as its axis's weighting
+// weighs it: a_w, the peak, the crest factor, the MTVV and the VDV of a
+// steady sinusoid, A |H(f)| / sqrt 2, A |H(f)|, sqrt 2, about a_w and
+// A |H(f)| (3 T / 8)^1/4, as its fading in changes them, within 0.5 %. The
+// same record in other forms, units and column orders gives the same
+// figures.
+TEST(record_run, sinusoids)
+{
+    const double fs = 1000, T = 30;
+    const double ax = 0.4, fx = 1.6, ay = 0.25, fy = 12.5, az = 0.8, fz = 6.3;
+    auto sines = [&](double t) {
+        return std::vector<double>{ax * fade(t) * std::sin(2 * pi * fx * t), ay * fade(t) * std::sin(2 * pi * fy * t),
+                                   9.81 + az * fade(t) * std::sin(2 * pi * fz * t)};
+    };
+    // The offset taken off: the mean of the first 10 s.
+    double offset = 0;
+    for (long i = 0; i < long(10 * fs); i++)
+        offset += sines(double(i) / fs)[2] / (10 * fs);
+    tmpdir d;
+    spit(d / "rec.csv", make_record(fs, T, sines));
+    // In g, semicolons and decimal commas, no time column, columns reordered:
+    // z first, y left out, x weighted Wb.
+    std::string other = "Logger;7\r\nz;-;x\r\n";
+    char b[128];
+    for (long i = 0; i < long(fs * T); i++) {
+        std::vector<double> v = sines(double(i) / fs);
+        std::snprintf(b, sizeof b, "%.9g;%.9g;%.9g\r\n", v[2] / 9.81, v[1] / 9.81, v[0] / 9.81);
+        std::string line = b;
+        std::replace(line.begin(), line.end(), '.', ',');
+        other += line;
+    }
+    spit(d / "other.txt", other);
+
+    struct {
+        std::vector<std::string> args;
+        int wx, wy, wz;   // -1: the axis left out
+    } runs[] = {
+        {{"--csv", "rec.csv"}, wd, wd, wk},
+        {{"--csv", "--rate", "1000", "--units", "g", "--columns", "z,-,x:wb", "other.txt"}, wb, -1, wk},
+    };
+    for (auto &run : runs) {
+        SCOPED_TRACE(run.args.back());
+        run_result r = record(run.args, d.path);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        auto m = figures(r.out);
+        EXPECT_EQ(fig(m, ",samples"), fs * T);
+        EXPECT_EQ(fig(m, ",rate"), fs);
+        EXPECT_EQ(fig(m, ",duration"), T);
+        struct {
+            char axis;
+            int w;
+            double a, f;
+        } axes[] = {{'x', run.wx, ax, fx}, {'y', run.wy, ay, fy}, {'z', run.wz, az, fz}};
+        for (auto &a : axes) {
+            SCOPED_TRACE(a.axis);
+            std::string p = std::string(1, a.axis) + ",";
+            if (a.w < 0) {
+                EXPECT_EQ(m.count(p + "a_w"), 0u);
+                continue;
+            }
+            double peak = a.a * gain(a.w, a.f);
+            double aw = peak * std::sqrt((T - 5 * fade_in / 8) / T / 2);
+            double vdv = peak * std::pow(3.0 / 8 * (T - 93 * fade_in / 128), 0.25);
+            EXPECT_NEAR(fig(m, p + "a_w"), aw, 0.005 * aw);
+            EXPECT_NEAR(fig(m, p + "peak"), peak, 0.005 * peak);
+            EXPECT_NEAR(fig(m, p + "crest"), peak / aw, 0.01 * peak / aw);
+            // The running mean square over tau of a sinusoid swings about its
+            // mean by sin(w tau) / (2 w tau).
+            double w = 2 * pi * a.f, mtvv = peak * std::sqrt(0.5 + std::fabs(std::sin(w)) / (2 * w));
+            EXPECT_NEAR(fig(m, p + "mtvv"), mtvv, 0.005 * mtvv);
+            EXPECT_NEAR(fig(m, p + "vdv"), vdv, 0.005 * vdv);
+            EXPECT_EQ(m[p + "mtvv_ratio_flagged"], "no");
+            EXPECT_EQ(m[p + "vdv_ratio_flagged"], "no");
+        }
+        // The vertical axis's offset, gravity, is taken off.
+        EXPECT_NEAR(fig(m, "z,offset"), offset, 1e-9);
+    }
+}
+
+// The offset, gravity on z here, is taken off before weighting: the figures
+// are those of the vibration alone. Weighed as it is, from rest, the offset
+// steps in at the start and the peak is that of the step's response.
+TEST(record_run, offset)
+{
+    tmpdir d;
+    auto s = [](double t) { return std::vector<double>{0, 0, 9.81 + 0.5 * fade(t) * std::sin(2 * pi * 8 * t)}; };
+    spit(d / "rec.csv", make_record(500, 20, s));
+    run_result off = record({"--csv", "--columns", "time,-,-,z", "rec.csv"}, d.path);
+    run_result kept = record({"--csv", "--keep-offset", "--columns", "time,-,-,z", "rec.csv"}, d.path);
+    ASSERT_EQ(off.status, 0) << off.err;
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    auto a = figures(off.out), b = figures(kept.out);
+    double peak = 0.5 * gain(wk, 8), offset = 0;
+    for (int i = 0; i < 5000; i++)
+        offset += s(i / 500.0)[2] / 5000;
+    EXPECT_NEAR(fig(a, "z,offset"), offset, 1e-9);
+    EXPECT_NEAR(fig(a, "z,peak"), peak, 0.005 * peak);
+    EXPECT_EQ(a[",offset"], "taken off");
+    EXPECT_EQ(fig(b, "z,offset"), 0);
+    EXPECT_EQ(b[",offset"], "kept");
+    EXPECT_GT(fig(b, "z,peak"), 2 * peak);
+    EXPECT_LT(fig(b, "z,peak_time"), 2);
+}
+
+// A burst of exactly 1 s in rest: the MTVV over a linear window of tau = 1 s
+// is the burst's r.m.s., over 2 s that over sqrt 2; averaged exponentially
+// with 1 s, the burst's r.m.s. times sqrt(1 - 1/e). Within 2 %: the filter
+// rings a little at the burst's ends.
+TEST(record_run, running_rms)
+{
+    tmpdir d;
+    auto s = [](double t) {
+        return std::vector<double>{0, 0, t >= 2 && t < 3 ? std::sin(2 * pi * 8 * t) : 0};
+    };
+    spit(d / "rec.csv", make_record(1000, 8, s));
+    double rms = gain(wk, 8) / std::sqrt(2.0);
+    struct {
+        std::vector<std::string> args;
+        const char *mode;
+        double tau, mtvv;
+    } rows[] = {
+        {{}, "linear", 1, rms},
+        {{"--tau", "2"}, "linear", 2, rms / std::sqrt(2.0)},
+        {{"--exponential"}, "exponential", 1, rms * std::sqrt(1 - std::exp(-1.0))},
+    };
+    for (auto &row : rows) {
+        SCOPED_TRACE(row.mode);
+        std::vector<std::string> args = row.args;
+        args.insert(args.end(), {"--csv", "rec.csv"});
+        run_result r = record(args, d.path);
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto m = figures(r.out);
+        EXPECT_EQ(m[",running_rms"], row.mode);
+        EXPECT_EQ(fig(m, ",tau"), row.tau);
+        EXPECT_NEAR(fig(m, "z,mtvv"), row.mtvv, 0.02 * row.mtvv);
+        // Any window that holds the whole burst ends its largest value.
+        EXPECT_GE(fig(m, "z,mtvv_time"), 2.95);
+        EXPECT_LE(fig(m, "z,mtvv_time"), 2 + row.tau + 0.05);
+    }
+}
+
+// Shocks in a quiet record: their axis's ratios are flagged, in the CSV
+// and in the report, with the crest factor's notes; the quiet axes' not.
+TEST(record_run, shocks_flagged)
+{
+    tmpdir d;
+    auto s = [](double t) {
+        double z = 0.05 * std::sin(2 * pi * 5 * t);
+        for (double at : {10.0, 30.0, 50.0})
+            if (t >= at && t < at + 0.05)
+                z += 8 * std::sin(pi * (t - at) / 0.05);
+        return std::vector<double>{0.1 * std::sin(2 * pi * 3 * t), 0.1 * std::sin(2 * pi * 2 * t), z};
+    };
+    spit(d / "rec.csv", make_record(500, 60, s));
+    run_result c = record({"--csv", "rec.csv"}, d.path);
+    ASSERT_EQ(c.status, 0) << c.err;
+    auto m = figures(c.out);
+    EXPECT_EQ(m["z,mtvv_ratio_flagged"], "yes");
+    EXPECT_EQ(m["z,vdv_ratio_flagged"], "yes");
+    EXPECT_GT(fig(m, "z,mtvv_ratio"), 1.5);
+    EXPECT_GT(fig(m, "z,vdv_ratio"), 1.75);
+    EXPECT_GT(fig(m, "z,crest"), 9);
+    for (const char *a : {"x", "y"}) {
+        EXPECT_EQ(m[std::string(a) + ",mtvv_ratio_flagged"], "no");
+        EXPECT_EQ(m[std::string(a) + ",vdv_ratio_flagged"], "no");
+    }
+
+    run_result r = record({"rec.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    char row[128];
+    std::snprintf(row, sizeof row, "\n  MTVV / a_w %20.4g   %10.4g   %10.4g *\n", fig(m, "x,mtvv_ratio"),
+                  fig(m, "y,mtvv_ratio"), fig(m, "z,mtvv_ratio"));
+    EXPECT_NE(r.out.find(row), std::string::npos) << row << r.out;
+    for (const char *line : {"\n  * above 1.5 (MTVV / a_w) or 1.75 (VDV / (a_w T^1/4)): on z\n"
+                             "    ISO 2631-1 (6.3.3) asks for the MTVV or the VDV beside a_w.\n",
+                             "\n  Crest factor above 9 on z: the basic r.m.s. method alone is not\n"
+                             "    enough (6.2.2).\n",
+                             "\n  eVDV is not to be used above a crest factor of about 6 (z).\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+}
+
+// corvane's own reading of a PSD file: its weighted level as printed, or
+// "" when the run does not end soundly.
+static std::string corvane_level(const std::string &dir, const std::string &file, int w)
+{
+    run_result r = run(dir, file + "\n2\n" + std::to_string(w) + "\nout.psd\n");
+    const std::string key = "Overall Weighted Output Level = ";
+    std::size_t at = r.out.find(key);
+    return r.status == 0 && at != std::string::npos ? r.out.substr(at + key.size(), 12) : "";
+}
+
+// Broadband records: the PSD of each axis, weighted and integrated by the
+// built corvane (units 2, the axis's weighting) and by corvane-assess
+// (si), gives the record's a_w within 2 %. Wf at a rate of 16 Hz, over 20
+// minutes.
+TEST(record_psd, broadband_through_corvane)
+{
+    std::mt19937_64 rng(7);
+    std::normal_distribution<double> n(0, 1);
+    struct {
+        double fs, seconds;
+        std::vector<std::string> args;
+        std::vector<std::pair<char, int>> axes;
+    } runs[] = {
+        {1000, 180, {}, {{'x', wd}, {'y', wd}, {'z', wk}}},
+        {16, 1200, {"--columns", "time,-,-,z:wf"}, {{'z', wf}}},
+    };
+    for (auto &run : runs) {
+        SCOPED_TRACE(run.fs);
+        tmpdir d;
+        spit(d / "rec.csv", make_record(run.fs, run.seconds, [&](double) {
+                 return std::vector<double>{0.3 * n(rng), 0.2 * n(rng), 0.5 * n(rng)};
+             }));
+        std::vector<std::string> args = run.args;
+        args.insert(args.end(), {"--csv", "--psd", "rec", "rec.csv"});
+        run_result r = record(args, d.path);
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto m = figures(r.out);
+        std::vector<std::string> assess_args = {"--csv", "--hours", "1"};
+        for (auto [axis, w] : run.axes) {
+            SCOPED_TRACE(axis);
+            std::string file = std::string("rec-") + axis + ".psd";
+            std::string p = std::string(1, axis) + ",";
+            EXPECT_EQ(m[p + "psd_file"], file);
+            EXPECT_GE(fig(m, p + "psd_segments"), 30);
+            double aw = fig(m, p + "a_w");
+            std::string level = corvane_level(d.path, file, w + 1);
+            ASSERT_NE(level, "");
+            EXPECT_NEAR(std::strtod(level.c_str(), nullptr) / aw, 1, 0.02) << level << " against " << aw;
+            static const char *const names[] = {"wk", "wd", "wf", "wc", "we", "wj", "wb"};
+            assess_args.push_back(std::string(1, axis) + ":si:" + names[w] + "=" + file);
+        }
+        run_result a = run_program(ASSESS_EXE, "CORVANE_ASSESS_WIN", d.path, "", assess_args);
+        ASSERT_EQ(a.status, 0) << a.err;
+        auto am = figures(a.out);
+        for (auto [axis, w] : run.axes) {
+            double aw = fig(m, std::string(1, axis) + ",a_w");
+            EXPECT_NEAR(fig(am, std::string("1,") + axis + ",a_w") / aw, 1, 0.02) << axis;
+        }
+    }
+}
+
+// The PSD file: the bins above 0 Hz, df apart, each a pair; an axis that
+// is exactly still writes 1e-50 in every bin, which corvane takes.
+TEST(record_psd, file_form)
+{
+    tmpdir d;
+    std::mt19937_64 rng(3);
+    std::normal_distribution<double> n(0, 1);
+    spit(d / "rec.csv", make_record(256, 40, [&](double) { return std::vector<double>{0, n(rng), n(rng)}; }));
+    run_result r = record({"--csv", "--psd", "out/p", "--segment", "1000", "rec.csv"}, d.path);
+    EXPECT_EQ(r.status, 1);   // no folder out
+    std::filesystem::create_directory(d / "out");
+    r = record({"--csv", "--psd", "out/p", "--segment", "1000", "rec.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto m = figures(r.out);
+    EXPECT_EQ(m["x,psd_segment"], "1000");
+    EXPECT_EQ(m["x,psd_df"], "0.256");
+    EXPECT_EQ(fig(m, "x,psd_segments"), std::floor((256 * 40 - 1000) / 500.0) + 1);
+    EXPECT_EQ(fig(m, "x,a_w"), 0);
+    EXPECT_EQ(m["x,crest"], "nan");
+    for (const char *axis : {"x", "y", "z"}) {
+        std::string text = written(d / ("out/p-" + std::string(axis) + ".psd"));
+        std::size_t lines = 0, at = 0;
+        for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+            lines++;
+            double f, a;
+            char rest;
+            ASSERT_EQ(std::sscanf(text.substr(at, end - at).c_str(), "%lf %lf %c", &f, &a, &rest), 2);
+            EXPECT_EQ(f, double(lines) * 0.256);
+            EXPECT_GE(a, 1e-50);
+            if (axis[0] == 'x') {
+                EXPECT_EQ(text.substr(at, end - at), shortest(f) + " 1e-50");
+            }
+        }
+        EXPECT_EQ(at, text.size());
+        EXPECT_EQ(lines, 500u);
+    }
+    EXPECT_NE(corvane_level(d.path + "/out", "p-x.psd", 2), "");
+}
+
+// The weighted record: the time and the weighted axes, as many rows as
+// samples, each number as it went into the figures: its r.m.s. and its
+// peak are the reported ones.
+TEST(record_run, weighted_record)
+{
+    tmpdir d;
+    std::mt19937_64 rng(11);
+    std::normal_distribution<double> n(0, 1);
+    spit(d / "rec.csv", make_record(200, 12.5, [&](double) { return std::vector<double>{n(rng), n(rng), n(rng)}; },
+                                    "t,a,b,c"));
+    spit(d / "w.csv", "an older weighted record");
+    run_result r = record({"--csv", "--weighted", "w.csv", "--columns", "time,y,-,z", "rec.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto m = figures(r.out);
+    EXPECT_EQ(m[",weighted_file"], "w.csv");
+    std::string text = written(d / "w.csv");
+    ASSERT_EQ(text.compare(0, 9, "time,y,z\n"), 0) << text.substr(0, 40);
+    std::size_t at = 9, rows = 0;
+    double sum[2] = {}, peak[2] = {};
+    for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1, rows++) {
+        double t, v[2];
+        ASSERT_EQ(std::sscanf(text.c_str() + at, "%lf,%lf,%lf", &t, &v[0], &v[1]), 3);
+        EXPECT_EQ(t, double(rows) / 200);
+        for (int k = 0; k < 2; k++) {
+            sum[k] += v[k] * v[k];
+            peak[k] = std::max(peak[k], std::fabs(v[k]));
+        }
+    }
+    EXPECT_EQ(at, text.size());
+    EXPECT_EQ(rows, 2500u);
+    const char *axes[] = {"y", "z"};
+    for (int k = 0; k < 2; k++) {
+        EXPECT_NEAR(std::sqrt(sum[k] / 2500) / fig(m, std::string(axes[k]) + ",a_w"), 1, 1e-12);
+        EXPECT_EQ(peak[k], fig(m, std::string(axes[k]) + ",peak"));
+    }
+}
+
+// Bad input: one line on standard error naming the file, and the line
+// where there is one; nothing on standard output; status 1; no file made
+// or changed.
+TEST(record_run, bad_input)
+{
+    const std::string p = "corvane-record: ";
+    auto steady = [](double t) { return std::vector<double>{std::sin(2 * pi * 3 * t), 0, 0}; };
+    // 200 Hz, 2 s, one time stamp 1.1 % of a step late at line 101, or 0.9 %.
+    std::string good = make_record(200, 2, steady);
+    auto late = [&](double share) {
+        std::string text = good;
+        std::size_t at = 0;
+        for (int line = 1; line < 101; line++)
+            at = text.find('\n', at) + 1;
+        std::size_t comma = text.find(',', at);
+        char b[32];
+        std::snprintf(b, sizeof b, "%.9g", 99 * 0.005 + share * 0.005);
+        return text.replace(at, comma - at, b);
+    };
+    struct {
+        std::vector<std::string> args;
+        std::string err;
+    } rows[] = {
+        {{"missing.csv"}, p + "missing.csv: No such file or directory"},
+        {{"folder"}, p + "folder: Is a directory"},
+        {{"text.csv"}, p + "text.csv:5: column 2 is not a number: \"0.015,abc,0,0\""},
+        {{"short-row.csv"}, p + "short-row.csv:4: no column 4: \"0,01;1;2\""},
+        {{"nan.csv"}, p + "nan.csv:3: column 3 is not a finite number: \"0.005 0 NaN 0\""},
+        {{"words.csv"}, p + "words.csv: no line of numbers"},
+        {{"three.csv"}, p + "three.csv:2: 3 columns: say what each holds with --columns, as --columns time,z"},
+        {{"--rate", "200", "good.csv"},
+         p + "good.csv:2: 4 columns: say what each holds with --columns, as --columns z"},
+        {{"--columns", "x,y,z", "good.csv"},
+         p + "good.csv: no time column: name one with --columns, or give the rate with --rate"},
+        {{"repeat.csv"}, p + "repeat.csv:4: time 0.005 s does not rise above 0.005 s"},
+        {{"late.csv"}, p + "late.csv:101: a time step of 0.005055 s, not within 1 % of the record's 0.005 s (200 Hz)"},
+        {{"slow.csv"},
+         p + "slow.csv: a rate of 100 Hz carries frequencies up to 50 Hz, short of 80 Hz, the top of Wd's range: "
+             "that takes a rate of 160 Hz or more"},
+        {{"--rate", "60000", "--columns", "x", "good.csv"}, p + "good.csv: a rate of 60000 Hz: the highest taken is 50000 Hz"},
+        {{"--columns", "time,z:wf", "--rate", "1", "good.csv"},
+         p + "--rate and a time column: the time column gives the rate; name it - to give --rate"},
+        {{"brief.csv"}, p + "brief.csv: 180 samples, 0.9 s: shorter than the running r.m.s.'s 1 s"},
+        {{"--tau", "2.5", "good.csv"}, p + "good.csv: 400 samples, 2 s: shorter than the running r.m.s.'s 2.5 s"},
+        {{"--psd", "p", "good.csv"}, p + "good.csv: 400 samples: shorter than one PSD segment of 2048 (--segment)"},
+        {{"--weighted", "good.csv", "good.csv"}, p + "good.csv: the record itself: an output never replaces it"},
+        {{"--weighted", "./good.csv", "good.csv"}, p + "./good.csv: the record itself: an output never replaces it"},
+        {{"--psd", "p", "--weighted", "p-y.psd", "good.csv"}, p + "p-y.psd: names one file for two outputs"},
+        {{"--weighted", "folder", "good.csv"}, p + "folder: Is a directory"},
+        {{"--weighted", "nodir/w.csv", "good.csv"}, p + "nodir/w.csv: No such file or directory"},
+        {{}, p + "no record: name one, as corvane-record seat.csv (corvane-record --help tells more)"},
+        {{"a.csv", "b.csv"}, p + "b.csv: one record a run (a.csv is given already)"},
+        {{"--bogus", "good.csv"}, p + "unknown option --bogus (corvane-record --help lists them)"},
+        {{"--csv=yes", "good.csv"}, p + "--csv=yes: --csv takes no value"},
+        {{"good.csv", "--rate"}, p + "--rate needs a value"},
+        {{"--rate", "0", "good.csv"}, p + "--rate 0: the rate is a positive number of samples a second"},
+        {{"--units", "kg", "good.csv"}, p + "--units kg: units are si (m/s^2) or g (9.81 m/s^2)"},
+        {{"--header", "1.5", "good.csv"}, p + "--header 1.5: the header is a whole number of lines, 0 or more"},
+        {{"--tau", "-1", "good.csv"}, p + "--tau -1: tau is a positive number of seconds"},
+        {{"--comfort-k", "1,2", "good.csv"},
+         p + "--comfort-k 1,2: give one factor, or three for x, y and z, each 0 or more"},
+        {{"--psd", "p", "--segment", "1001", "good.csv"},
+         p + "--segment 1001: a segment is an even number of samples from 16 to 16777216"},
+        {{"--segment", "1024", "good.csv"}, p + "--segment without --psd"},
+        {{"--columns", "time,x,x", "good.csv"}, p + "--columns time,x,x: x named twice"},
+        {{"--columns", "time,q", "good.csv"}, p + "--columns time,q: unknown column q: time, x, y, z or -"},
+        {{"--columns", "time,,z", "good.csv"}, p + "--columns time,,z: unknown column \"\": time, x, y, z or -"},
+        {{"--columns", "time,-", "good.csv"}, p + "--columns time,-: no axis: name x, y or z"},
+        {{"--columns", "time,z:wq", "good.csv"},
+         p + "--columns time,z:wq: unknown weighting wq: wk, wd, wf, wc, we, wj or wb"},
+        {{"--columns", "time:wk,z", "good.csv"}, p + "--columns time:wk,z: time takes no weighting"},
+    };
+    for (auto &row : rows) {
+        SCOPED_TRACE(row.err);
+        tmpdir d;
+        spit(d / "good.csv", good);
+        spit(d / "text.csv", "time,x,y,z\n0,0,0,0\n0.005,0,0,0\n0.01,0,0,0\n0.015,abc,0,0\n");
+        spit(d / "short-row.csv", "time;x;y;z\n0;1;2;3\n0,005;1;2;3\n0,01;1;2\n");
+        spit(d / "nan.csv", "t x y z\n0 0 0 0\n0.005 0 NaN 0\n");
+        spit(d / "words.csv", "time,x,y,z\nno numbers, here\n");
+        spit(d / "three.csv", "time,x,z\n0,1,2\n");
+        spit(d / "repeat.csv", "time,x,y,z\n0,0,0,0\n0.005,0,0,0\n0.005,0,0,0\n");
+        spit(d / "late.csv", late(0.011));
+        spit(d / "slow.csv", make_record(100, 2, steady));
+        spit(d / "brief.csv", make_record(200, 0.9, steady));
+        std::filesystem::create_directory(d / "folder");
+        std::vector<std::string> before = listing(d);
+        run_result r = record(row.args, d.path);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, row.err + "\n");
+        EXPECT_EQ(listing(d), before);
+        EXPECT_EQ(slurp(d / "good.csv"), good);
+    }
+
+    // Within the tolerance, the late stamp is taken.
+    tmpdir d;
+    spit(d / "late.csv", late(0.009));
+    run_result r = record({"--csv", "late.csv"}, d.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(figures(r.out)[",rate"], "200");
+}
+
+// A record that turns out bad after much of it is weighted: the weighted
+// record's file, written so far under a temporary name, is gone, and the
+// file it was to replace is as it was. A complete run replaces it.
+TEST(record_run, failure_leaves_files_as_they_were)
+{
+    tmpdir d;
+    auto s = [](double t) { return std::vector<double>{std::sin(t), std::cos(t), std::sin(3 * t)}; };
+    std::string text = make_record(1000, 30, s);
+    spit(d / "rec.csv", text + "30,1,2\n");
+    spit(d / "w.csv", "precious");
+    run_result r = record({"--weighted", "w.csv", "--psd", "p", "rec.csv"}, d.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "corvane-record: rec.csv:30002: no column 4: \"30,1,2\"\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(slurp(d / "w.csv"), "precious");
+    EXPECT_EQ(listing(d), (std::vector<std::string>{"rec.csv", "w.csv"}));
+
+    spit(d / "rec.csv", text);
+    r = record({"--weighted", "w.csv", "--psd", "p", "rec.csv"}, d.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(listing(d), (std::vector<std::string>{"p-x.psd", "p-y.psd", "p-z.psd", "rec.csv", "w.csv"}));
+    EXPECT_EQ(written(d / "w.csv").compare(0, 11, "time,x,y,z\n"), 0);
+}
+
+// Stopped by Ctrl-C while the record still comes in (through a pipe here,
+// so that the stop falls mid-run): the weighted record's temporary file is
+// gone, and the file it was to replace is as it was.
+TEST(record_run, stopped_by_ctrl_c)
+{
+    if (std::getenv("CORVANE_RECORD_WIN"))
+        GTEST_SKIP() << "POSIX signals and pipes";
+    tmpdir d;
+    ASSERT_EQ(mkfifo((d / "rec.csv").c_str(), 0600), 0);
+    spit(d / "w.csv", "precious");
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        if (null < 0 || chdir(d.path.c_str()) != 0)
+            _exit(127);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(RECORD_EXE, RECORD_EXE, "--weighted", "w.csv", "rec.csv", (char *)nullptr);
+        _exit(127);
+    }
+    int fd = open((d / "rec.csv").c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    std::string head = "time,x,y,z\n0,0,0,0\n0.001,1,1,1\n";
+    ASSERT_EQ(write(fd, head.data(), head.size()), ssize_t(head.size()));
+    // The temporary file is made before the record is read.
+    for (int i = 0; i < 60000 && listing(d).size() < 3; i++)
+        usleep(1000);
+    std::vector<std::string> during = listing(d);
+    ASSERT_EQ(during.size(), 3u);
+    EXPECT_EQ(during[0].rfind(".w.csv.", 0), 0u) << during[0];
+    kill(pid, SIGINT);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    close(fd);
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGINT) << st;
+    EXPECT_EQ(listing(d), (std::vector<std::string>{"rec.csv", "w.csv"}));
+    EXPECT_EQ(slurp(d / "w.csv"), "precious");
+}
+
+TEST(record_run, help_and_version)
+{
+    tmpdir d;
+    run_result r = record({"--version"}, d.path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "corvane-record " CORVANE_VERSION "\n");
+    EXPECT_EQ(r.err, "");
+    r = record({"--tau", "0", "--help"}, d.path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("Usage: corvane-record [OPTION]... RECORD\n", 0), 0u) << r.out;
+    std::size_t wide = 0;
+    for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+        wide = std::max(wide, end - at);
+    EXPECT_LE(wide, 79u) << r.out;
+}
+
+// Figures lost on a full standard output are no sound result.
+TEST(record_run, standard_output_full)
+{
+    if (std::getenv("CORVANE_RECORD_WIN"))
+        GTEST_SKIP() << "/dev/full is a POSIX device";
+    tmpdir d;
+    spit(d / "rec.csv", make_record(200, 2, [](double t) { return std::vector<double>{t, t, t}; }));
+    run_result r = launch({"sh", "-c", std::string(RECORD_EXE) + " rec.csv >/dev/full"}, d.path, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "corvane-record: cannot write standard output\n");
+}
+
+// The README's example: the sample record's start, its report and its CSV
+// as the program gives them.
+TEST(record_readme, sample_record)
+{
+    std::string readme = slurp(std::string(TESTS_DIR) + "/../README.md");
+    auto block = [&](const std::string &start) {
+        std::size_t a = readme.find("```\n" + start);
+        if (a == std::string::npos)
+            return std::string();
+        a += 4;
+        return readme.substr(a, readme.find("```", a) - a);
+    };
+    std::string sample = slurp(std::string(EXAMPLES_DIR) + "/seat-record.csv");
+    std::string head = block("# A sample record");
+    ASSERT_NE(head, "");
+    EXPECT_EQ(sample.compare(0, head.size(), head), 0) << head;
+
+    tmpdir d;
+    spit(d / "seat-record.csv", sample);
+    run_result r = record({"seat-record.csv"}, d.path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, block("Whole-body vibration: the figures"));
+    r = record({"--csv", "--columns", "time,-,-,z", "seat-record.csv"}, d.path);
+    EXPECT_EQ(r.status, 0);
+    std::string csv = block("axis,quantity,value");
+    if (!windows()) {
+        EXPECT_EQ(r.out, csv);
+    } else {
+        // The Windows C runtime's pow and exp differ from glibc's in the last
+        // bit for some arguments, and the CSV's numbers show every bit.
+        auto got = figures(r.out), want = figures(csv);
+        EXPECT_EQ(got.size(), want.size());
+        for (auto &[key, text] : want) {
+            double a = std::strtod(text.c_str(), nullptr), b = fig(got, key);
+            if (got[key] != text) {
+                EXPECT_NEAR(b, a, 8e-16 * std::fabs(a)) << key << " " << got[key] << " " << text;
+            }
+        }
+    }
+    EXPECT_EQ(listing(d), std::vector<std::string>{"seat-record.csv"});
+}
