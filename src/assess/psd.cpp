@@ -36,8 +36,8 @@ static bool levels(run_facts &r, long npts, spectrum_room &room, psd_levels &l)
     fill_tables(t);
     to_factors(t);
     const weighting w = select_weighting(t, r.choice);
-    r.fmin = w.fmin;
-    r.fmax = w.fmax;
+    r.fmin = l.fmin = w.fmin;
+    r.fmax = l.fmax = w.fmax;
     psd_sum in = input_sum(fs, as);
     if (in.bad != low::none) {
         explain_at(r, in.point, low_text(in.bad, false));

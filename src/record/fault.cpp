@@ -5,8 +5,6 @@
 void say_at(const std::string &name, long long line, const std::string &why, const std::string &text)
 {
     std::string m = lead(name.c_str());
-    // Appended piece by piece: g++ 12 for i686 sees an overlap in
-    // ":" + std::to_string(line) that there is not (GCC bug 105329).
     if (line > 0) {
         m += ':';
         m += std::to_string(line);
