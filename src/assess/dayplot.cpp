@@ -14,6 +14,25 @@ static double ka_of(const operation &op, int a)
     return exposure_axis(op.ax[a]) ? health_k(a) * op.ax[a].a_w : 0;
 }
 
+std::vector<record_trace> record_traces(const day_in &d)
+{
+    std::vector<record_trace> r;
+    for (std::size_t i = 0; i < d.ops.size(); i++)
+        for (int a = 0; a < naxes; a++) {
+            const axis_in &x = d.ops[i].ax[a];
+            if (!x.given || x.kind != src_record)
+                continue;
+            record_trace t{(d.ops.size() > 1 ? "operation " + std::to_string(i + 1) + ": " : "") + x.file, a, {}, {},
+                           x.fig.mtvv, x.fig.mtvv_time};
+            for (const trace_point &p : x.trace) {
+                t.t.push_back(p.t);
+                t.rms.push_back(p.rms);
+            }
+            r.push_back(std::move(t));
+        }
+    return r;
+}
+
 std::vector<a8_point> a8_build_up(const day_in &d, int a)
 {
     // Summed as a8() sums, so that the last point is its figure.
@@ -149,11 +168,21 @@ static std::string record_panel(const record_trace &r, std::size_t i, bool last)
          quoted(r.name + ", " + axis_names[r.axis] + " axis: running r.m.s., MTVV = " + g4(r.mtvv) + " m/s^2 at " +
                 at)
              .c_str());
-    line(s, "set xrange [*:*]\nset yrange [0:*]\nset ylabel 'm/s^2'");
+    // Room above the MTVV for its label; a record at rest gets a scale all
+    // the same.
+    double top = r.mtvv, end = 0;
+    for (std::size_t k = 0; k < r.t.size() && k < r.rms.size(); k++) {
+        top = std::max(top, r.rms[k]);
+        end = r.t[k];
+    }
+    line(s, "set xrange [*:*]\nset yrange [0:%s]\nset ylabel 'm/s^2'", top > 0 ? num(1.25 * top).c_str() : "1");
     if (last)
         line(s, "set xlabel 'seconds into the record'");
-    line(s, "set label 1 %s at %s,%s point pointtype 7 pointsize 1.2 linecolor rgb '#c0392b' offset 0.8,0.6",
-         quoted("MTVV " + g4(r.mtvv) + " m/s^2").c_str(), num(r.t_mtvv).c_str(), num(r.mtvv).c_str());
+    // Written on the side of the point that has room.
+    bool left = r.t_mtvv > 0.6 * end;
+    line(s, "set label 1 %s at %s,%s point pointtype 7 pointsize 1.2 linecolor rgb '#c0392b' offset %s,0.6 %s",
+         quoted("MTVV " + g4(r.mtvv) + " m/s^2").c_str(), num(r.t_mtvv).c_str(), num(r.mtvv).c_str(),
+         left ? "-0.8" : "0.8", left ? "right" : "left");
     line(s, "plot $record_%d using 1:2 with lines linewidth 1.5 linecolor rgb '#2c3e50' title 'running r.m.s.'",
          int(i + 1));
     line(s, "unset label\nunset xlabel");

@@ -14,9 +14,10 @@
 // pass, their figures put in place. A column named goes to its one axis;
 // otherwise the record's columns are time,x,y,z, or the time and the axes
 // named when it has as many.
-static bool read_record(operation &op, const axis_in &x)
+static bool read_record(operation &op, const axis_in &x, std::size_t trace)
 {
     reading r;
+    r.trace = trace;
     unsigned bits = 0;
     for (int a = 0; a < naxes; a++)
         if (op.ax[a].given && op.ax[a].kind == src_record && op.ax[a].group == x.group)
@@ -62,18 +63,19 @@ static bool read_record(operation &op, const axis_in &x)
         y.fs = o.fs;
         y.samples = o.samples;
         y.column = long(ao.column + 1);
+        y.trace = ao.trace;
     }
     return true;
 }
 
-bool read_sources(day_in &d, spectrum_room &room)
+bool read_sources(day_in &d, spectrum_room &room, std::size_t trace)
 {
     for (operation &op : d.ops)
         for (axis_in &x : op.ax) {
             if (!x.given || x.kind == src_level || (x.kind == src_record && x.fs > 0))
                 continue;
             if (x.kind == src_record) {
-                if (!read_record(op, x))
+                if (!read_record(op, x, trace))
                     return false;
                 continue;
             }

@@ -34,6 +34,8 @@ struct axis_run {
     axis_run(axis_out &o, const filter_design &d, double fs, const reading &r)
         : out(o), filter(d), fig(fs, r.tau, r.exponential)
     {
+        if (r.trace)
+            fig.keep_trace(r.trace);
     }
     axis_out &out;
     weighting_filter filter;
@@ -311,6 +313,7 @@ bool pipeline::end()
                             " s: shorter than the running r.m.s.'s " + g6(r_.tau) + " s");
     for (auto &a : axes_) {
         const record_figures &g = a->out.fig = a->fig.result();
+        a->out.trace = a->fig.trace();
         // Squares and fourth powers of values near the top of the doubles' range.
         for (double v : {g.a_w, g.peak, g.mtvv, g.vdv, g.evdv, g.msdv})
             if (!std::isfinite(v))

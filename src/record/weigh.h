@@ -34,6 +34,7 @@ struct reading {
     bool keep_offset = false;          // weigh the record from rest, its offset in
     bool welch = false;                // each axis's PSD too
     std::size_t segment = 0;           // samples per PSD segment; 0: the default
+    std::size_t trace = 0;             // the running r.m.s.'s points kept for a picture, at most; 0: none
 };
 
 // The weighting an axis takes when none is named: Wd on x and y, Wk on z,
@@ -59,6 +60,7 @@ struct axis_out {
     std::size_t segments = 0;    // segments averaged
     double df = 0;               // Hz
     std::vector<double> psd;     // bins 0 .. nseg/2, (m/s^2)^2/Hz
+    std::vector<trace_point> trace;  // the running r.m.s. as figures_acc keeps it; empty without
 };
 
 struct record_out {
