@@ -238,10 +238,13 @@ bool beyond_range(const day_in &d, const day_out &o)
     bool times = d.ops.size() == 1 && moves;
     if (!std::isfinite(o.top) || (times && (std::isinf(o.to_action) || std::isinf(o.to_limit))))
         return true;
+    for (int a = 0; a < naxes; a++)
+        if (!std::isfinite(o.points[a]))
+            return true;
     if (!o.records)
         return false;
     for (int a = 0; a < naxes; a++)
-        if (!std::isfinite(o.points[a]) || !std::isfinite(o.dose.vdv[a]))
+        if (!std::isfinite(o.dose.vdv[a]))
             return true;
     // A record that moves on an axis of the day has a finite time to each value.
     bool doses = d.ops.size() == 1 && !o.dose.partial && o.dose.top > 0;

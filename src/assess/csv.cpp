@@ -88,8 +88,7 @@ std::string csv(const day_in &d, const day_out &o)
                 row(s, n, a, "k", num(health_k(a)));
                 row(s, n, a, "k_a_w", num(health_k(a) * x.a_w));
                 row(s, n, a, "comfort_k", num(d.comfort_k[a]));
-                if (o.records)
-                    row(s, n, a, "points", num(points(health_k(a) * x.a_w, op.hours)));
+                row(s, n, a, "points", num(points(health_k(a) * x.a_w, op.hours)));
             }
             if (x.kind == src_record)
                 record_rows(s, n, a, x, op.hours);
@@ -119,13 +118,12 @@ std::string csv(const day_in &d, const day_out &o)
         row(s, "day", -1, "hours_to_action", num(o.to_action));
         row(s, "day", -1, "hours_to_limit", num(o.to_limit));
     }
-    if (!o.records)
-        return s;
-
     for (int a = 0; a < naxes; a++)
         if (o.axes >> a & 1)
             row(s, "day", a, "points", num(o.points[a]));
     row(s, "day", -1, "points", num(o.top_points));
+    if (!o.records)
+        return s;
     const dose_out &v = o.dose;
     if (!v.axes)
         return s;

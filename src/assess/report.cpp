@@ -290,13 +290,11 @@ std::string report(const day_in &d, const day_out &o)
             add(s, "  time to reach the exposure action value: %s\n", reach_text(o.to_action).c_str());
             add(s, "  time to reach the exposure limit value: %s\n", reach_text(o.to_limit).c_str());
         }
-        if (o.records) {
-            std::string p;
-            for (int a = 0; a < naxes; a++)
-                if (o.axes >> a & 1)
-                    p += std::string(p.empty() ? "" : ", ") + axis_names[a] + " " + g4(o.points[a]);
-            add(s, "  exposure points: %s; the day %s\n", p.c_str(), g4(o.top_points).c_str());
-        }
+        std::string p;
+        for (int a = 0; a < naxes; a++)
+            if (o.axes >> a & 1)
+                p += std::string(p.empty() ? "" : ", ") + axis_names[a] + " " + g4(o.points[a]);
+        add(s, "  exposure points: %s; the day %s\n", p.c_str(), g4(o.top_points).c_str());
     } else {
         s += "\nDaily exposure: none, no axis is weighted for it\n";
     }
@@ -317,13 +315,14 @@ std::string report(const day_in &d, const day_out &o)
         s += "  From a record: the crest factor, MTVV (linear, over 1 s), MTVV/a_w,\n"
              "  the VDV ratio VDV / (a_w T^1/4) and the VDV over its time T, as\n"
              "  corvane-record gives them; k VDV_exp = k VDV (T_exp / T)^1/4 for the\n"
-             "  operation's hours. Operations add as (sum of (k VDV_exp)^4)^1/4.\n"
-             "  Exposure points: 100 (k a_w / 0.5)^2 T_exp / 8 h, adding over the\n"
-             "  operations: 100 is 0.5 m/s^2 A(8), 529 is 1.15 m/s^2 A(8).\n";
+             "  operation's hours. Operations add as (sum of (k VDV_exp)^4)^1/4.\n";
         if (spectra)
             s += "  A spectrum or a level carries no crest factor and no dose value: its\n"
                  "  axes are assessed by the r.m.s. method only, and shocks in them not.\n";
     }
+    if (o.axes)
+        s += "  Exposure points: 100 (k a_w / 0.5)^2 T_exp / 8 h, adding over the\n"
+             "  operations: 100 is 0.5 m/s^2 A(8), 529 is 1.15 m/s^2 A(8).\n";
     for (const std::string &n : notes)
         s += "  " + n + "\n";
     // The spectra by the range their weighting rests on, each once.
