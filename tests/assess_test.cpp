@@ -2,6 +2,7 @@
 // whole runs of the built program (its report, CSV, errors and status).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -58,7 +59,9 @@ static const char *const notes_head =
     "\nNotes\n"
     "  r.m.s. (basic) method only: a PSD carries no crest factor, so shocks\n"
     "  are not assessed; above a crest factor of 9 ISO 2631-1 asks for VDV\n"
-    "  or MTVV.\n";
+    "  or MTVV.\n"
+    "  Exposure points: 100 (k a_w / 0.5)^2 T_exp / 8 h, adding over the\n"
+    "  operations: 100 is 0.5 m/s^2 A(8), 529 is 1.15 m/s^2 A(8).\n";
 static const char *const notes_tail =
     "  Levels in m/s^2 to 4 significant digits, times to 0.1 h; standings\n"
     "  and times come from the unrounded values.\n";
@@ -70,6 +73,16 @@ static std::string axis_row(char axis, const char *w, double aw, double k, const
 {
     return fmt("  %c     %-9s %10s %6s %10s  %s\n", axis, w, g4(aw).c_str(), g4(k).c_str(),
                g4(k * aw).c_str(), src.c_str());
+}
+
+// The points line of a one-operation day of all three axes, each a_w for t
+// hours, the day's points its highest axis's.
+static std::string points_line(const double (&ka)[3], double t)
+{
+    double p[3], top = 0;
+    for (int a = 0; a < 3; a++)
+        top = std::max(top, p[a] = 100 * (ka[a] / 0.5) * (ka[a] / 0.5) * t / 8);
+    return "  exposure points: x " + g4(p[0]) + ", y " + g4(p[1]) + ", z " + g4(p[2]) + "; the day " + g4(top) + "\n";
 }
 
 // ---- the arithmetic --------------------------------------------------------
@@ -228,7 +241,8 @@ TEST(assess_run, worked_example_report)
                          "  exposure limit value 1.15 m/s^2: not reached\n"
                          "  time to reach the exposure action value: " + fmt("%.1f", 8 * std::pow(0.5 / 0.5, 2)) + " h\n"
                          "  time to reach the exposure limit value: " + fmt("%.1f", 8 * std::pow(1.15 / 0.5, 2)) +
-                         " h, more than a day\n" + notes_head + notes_tail);
+                         " h, more than a day\n" + points_line({1.4 * 0.30, 1.4 * 0.25, 0.50}, t) + notes_head +
+                         notes_tail);
     EXPECT_NE(r.out.find(" 8.0 h\n"), std::string::npos);
     EXPECT_NE(r.out.find(" 42.3 h, more than a day\n"), std::string::npos);
 }
@@ -281,7 +295,7 @@ TEST(assess_run, readme_example)
                          "  exposure limit value 1.15 m/s^2: not reached\n"
                          "  time to reach the exposure action value: " + fmt("%.1f", to_action) + " h\n"
                          "  time to reach the exposure limit value: " + fmt("%.1f", to_limit) + " h\n" +
-                         notes_head + "  Frequencies of the files against 0.5 to 80 Hz (health and comfort):\n" +
+                         points_line({1.4 * aw[0], 1.4 * aw[1], aw[2]}, 6) + notes_head + "  Frequencies of the files against 0.5 to 80 Hz (health and comfort):\n" +
                          "    seat-x.psd" + cover + "    seat-y.psd" + cover + "    seat-z.psd" + cover +
                          notes_tail);
 }
@@ -311,6 +325,9 @@ TEST(assess_run, two_operations_csv)
            z = std::sqrt((0.6 * 0.6 * 4 + 1.1 * 1.1 * 2.5) / 8);
     ASSERT_GT(z, 0.5);
     ASSERT_LT(z, 1.15);
+    // Points: 100 (k a_w / 0.5)^2 T / 8, adding over the operations.
+    auto pts = [](double ka, double h) { return 100 * (ka / 0.5) * (ka / 0.5) * h / 8; };
+    double px = pts(1.4 * 0.4, 4), py = pts(1.4 * 0.3, 2.5), pz = pts(0.6, 4) + pts(1.1, 2.5);
     // A number, or a text (want NaN).
     const double t = NAN;
     struct {
@@ -322,15 +339,19 @@ TEST(assess_run, two_operations_csv)
         {"1,,hours", 4, ""},
         {"1,x,weighting", t, "Wd"}, {"1,x,a_w", 0.4, ""}, {"1,x,k", 1.4, ""},
         {"1,x,k_a_w", 1.4 * 0.4, ""}, {"1,x,comfort_k", 1, ""},
+        {"1,x,points", pts(1.4 * 0.4, 4), ""},
         {"1,z,weighting", t, "Wk"}, {"1,z,a_w", 0.6, ""}, {"1,z,k", 1, ""},
         {"1,z,k_a_w", 0.6, ""}, {"1,z,comfort_k", 1, ""},
+        {"1,z,points", pts(0.6, 4), ""},
         {"1,,a_v", std::sqrt(0.4 * 0.4 + 0.6 * 0.6), ""},
         {"1,,comfort", t, "fairly uncomfortable"},
         {"2,,hours", 2.5, ""},
         {"2,y,weighting", t, "Wd"}, {"2,y,a_w", 0.3, ""}, {"2,y,k", 1.4, ""},
         {"2,y,k_a_w", 1.4 * 0.3, ""}, {"2,y,comfort_k", 1, ""},
+        {"2,y,points", pts(1.4 * 0.3, 2.5), ""},
         {"2,z,weighting", t, "Wk"}, {"2,z,a_w", 1.1, ""}, {"2,z,k", 1, ""},
         {"2,z,k_a_w", 1.1, ""}, {"2,z,comfort_k", 1, ""},
+        {"2,z,points", pts(1.1, 2.5), ""},
         {"2,,a_v", std::sqrt(0.3 * 0.3 + 1.1 * 1.1), ""},
         {"2,,comfort", t, "uncomfortable"},
         {"day,x,A8", x, ""}, {"day,y,A8", y, ""}, {"day,z,A8", z, ""},
@@ -340,6 +361,8 @@ TEST(assess_run, two_operations_csv)
         {"day,z,action_value", 0.5, ""}, {"day,z,limit_value", 1.15, ""},
         {"day,,action", t, "exceeded"}, {"day,,action_axis", t, "z"},
         {"day,,limit", t, "below"},
+        {"day,x,points", px, ""}, {"day,y,points", py, ""}, {"day,z,points", pz, ""},
+        {"day,,points", pz, ""},
     };
     auto rows = csv_rows(r.out);
     ASSERT_EQ(rows.size(), std::size(want)) << r.out;
@@ -385,9 +408,12 @@ TEST(assess_run, negative_zero_csv)
     EXPECT_EQ(zeros, (std::vector<std::pair<std::string, std::string>>{{"1,z,a_w", "0"},
                                                                         {"1,z,k_a_w", "0"},
                                                                         {"1,z,comfort_k", "0"},
+                                                                        {"1,z,points", "0"},
                                                                         {"1,,a_v", "0"},
                                                                         {"day,z,A8", "0"},
-                                                                        {"day,,A8", "0"}}));
+                                                                        {"day,,A8", "0"},
+                                                                        {"day,z,points", "0"},
+                                                                        {"day,,points", "0"}}));
 }
 
 // Lines of the report for the cases that shape it, each line whole.
@@ -430,11 +456,15 @@ TEST(assess_run, report_lines)
           "  likely reaction: uncomfortable\n"},
          nullptr},
         // Other weightings, a file's own units, ranges not covered; a
-        // file named twice shows once. Motion sickness rests on 0.1 to 0.5 Hz.
+        // file named twice shows once. Motion sickness rests on 0.1 to
+        // 0.5 Hz and is no daily exposure: z has no k and no A(8).
         {{"--hours", "8", "x:WC:si=short.psd", "y:si=short.psd", "z:wf:si=low.psd"},
          {"  x     Wc ", "  short.psd, (m/s^2)^2/Hz\n",
+          "  z     Wf            0.1762      -          -  low.psd, (m/s^2)^2/Hz\n",
+          "  x      3.174\n  y      1.768\n  A(8) = 3.174 m/s^2 (x axis)\n",
           "  x is weighted Wc in operation 1, not Wd as for the daily exposure.\n"
-          "  z is weighted Wf in operation 1, not Wk as for the daily exposure.\n"
+          "  z is weighted Wf in operation 1: motion sickness, not a daily exposure;\n"
+          "    it has no A(8) and no part in a_v.\n"
           "  Frequencies of the files against 0.5 to 80 Hz (health and comfort):\n"
           "    short.psd: 2 to 50 Hz, without 0.5 to 2 Hz and 50 to 80 Hz\n"
           "  Frequencies of the files against 0.1 to 0.5 Hz (motion sickness):\n"
@@ -502,7 +532,7 @@ TEST(assess_run, bad_input)
         {{"--hours", "8", "xy:wd=0.5"}, p + "xy:wd=0.5: unknown axis xy: x, y or z"},
         {{"--hours", "8", "seat-z.psd"}, p + "seat-z.psd: not an axis: write AXIS=FILE or AXIS=LEVEL, as z=seat-z.psd"},
         {{"--hours", "8", "z=0.5", "z=0.4"}, p + "z=0.4: axis z given twice in operation 1"},
-        {{"--hours", "8", "z:wq=0.5"}, p + "z:wq=0.5: unknown weighting or units wq: wk, wd, wf, wc, we, wj, wb, g or si"},
+        {{"--hours", "8", "z:wq=0.5"}, p + "z:wq=0.5: unknown weighting or units wq: wk, wd, wf, wc, we, wj, wb, g or si (or rec, table, c2...)"},
         {{"--hours", "8", "z:wk:wb=0.5"}, p + "z:wk:wb=0.5: two weightings"},
         {{"--hours", "8", "z:g:si=a.psd"}, p + "z:g:si=a.psd: two units"},
         {{"--hours", "8", "z:si=0.5"}, p + "z:si=0.5: units belong to a spectrum file, not to a level"},

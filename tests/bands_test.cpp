@@ -151,6 +151,56 @@ TEST(bands_run, report)
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
 }
 
+// A spectrum exported as a table spreads as the same spectrum in corvane's
+// form, line for line but its name; a record has none and is noted; a bad
+// cell of a table is refused with its line.
+TEST(bands_run, tables_and_records)
+{
+    tmpdir d;
+    copy_sample(d, "seat-z.psd");
+    copy_sample(d, "seat-record.csv");
+    std::string table = "\xEF\xBB\xBF" "frequency;psd\n", text = slurp(d / "seat-z.psd");
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        std::string f, a, line = text.substr(at, end - at);
+        std::size_t gap = line.find(' ');
+        f = line.substr(0, gap);
+        a = line.substr(line.find_first_not_of(' ', gap));
+        for (std::string *v : {&f, &a})
+            if (std::size_t dot = v->find('.'); dot != std::string::npos)
+                (*v)[dot] = ',';
+        table += f + ";" + a + "\n";
+    }
+    spit(d / "export.csv", table);
+    for (const char *form : {"--bands", "--cumulative"}) {
+        SCOPED_TRACE(form);
+        run_result plain = assess({form, "--csv", "z=seat-z.psd"}, d.path);
+        run_result got = assess({form, "--csv", "z:table=export.csv"}, d.path);
+        ASSERT_EQ(got.status, 0) << got.err;
+        auto want = rows_of(plain.out), rows = rows_of(got.out);
+        ASSERT_EQ(rows.size(), want.size());
+        for (std::size_t i = 1; i < rows.size(); i++) {
+            EXPECT_EQ(rows[i][2], "export.csv");
+            rows[i][2] = want[i][2];
+            EXPECT_EQ(rows[i], want[i]) << i;
+        }
+    }
+
+    run_result r = assess({"--bands", "xy:rec=seat-record.csv", "z:table=export.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nOperation 1, z: export.csv, G^2/Hz, Wk\n"), std::string::npos);
+    const std::string notes = "\nNotes\n"
+                              "  Operation 1, x: a record, no spectrum: corvane-record --psd writes one.\n"
+                              "  Operation 1, y: a record, no spectrum: corvane-record --psd writes one.\n";
+    ASSERT_GE(r.out.size(), notes.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - notes.size()), notes);
+
+    spit(d / "bad.csv", "f;psd\n1;0,01\n2;x\n");
+    run_result bad = assess({"--bands", "z:table=bad.csv"}, d.path);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err.rfind("corvane-assess: bad.csv:3: ", 0), 0u) << bad.err;
+}
+
 TEST(bands_run, refused)
 {
     tmpdir d;

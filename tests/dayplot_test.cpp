@@ -5,10 +5,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assess/args.h"
@@ -176,4 +179,84 @@ TEST(dayplot_run, refused)
             n += !e.path().empty();
         EXPECT_EQ(n, 2u);
     }
+}
+
+// A day with a record, drawn by a gnuplot that keeps its script: a panel
+// for each record axis, named by the record and its operation, its running
+// r.m.s. kept in at most trace_points points whose highest is the MTVV
+// where corvane-record puts it; the report the same as without --plot.
+TEST(dayplot_run, record_panels)
+{
+    tmpdir d, bin;
+    for (const char *f : {"seat-record.csv", "seat-z.psd"})
+        spit(d / f, slurp(std::string(EXAMPLES_DIR) + "/" + f));
+    spit(bin / "gnuplot", "#!/bin/sh\ncat > \"$KEEP\"\n"
+                          ": > \"$(sed -n \"s/^set output '\\(.*\\)'$/\\1/p\" \"$KEEP\")\"\n");
+    chmod((bin / "gnuplot").c_str(), 0755);
+    std::vector<std::string> day{"--hours", "4", "xyz:rec=seat-record.csv", "--hours", "2", "z=seat-z.psd"};
+    std::vector<std::string> a{ASSESS_EXE, "--plot", "day.png"};
+    a.insert(a.end(), day.begin(), day.end());
+    run_result got = launch(a, d.path, "", {"PATH=" + bin.path + ":/usr/bin:/bin", "KEEP=" + (d / "day.gp")});
+    ASSERT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.err, "");
+    std::vector<std::string> plain{ASSESS_EXE};
+    plain.insert(plain.end(), day.begin(), day.end());
+    EXPECT_EQ(got.out, launch(plain, d.path, "").out);
+    EXPECT_TRUE(std::filesystem::exists(d / "day.png"));
+    std::string s = slurp(d / "day.gp");
+    EXPECT_TRUE(has(s, "set multiplot layout 6,1 "));
+
+    run_result rec = launch({RECORD_EXE, "--csv", "seat-record.csv"}, d.path, "");
+    ASSERT_EQ(rec.status, 0);
+    auto figure = [&](const std::string &key) {
+        std::size_t at = rec.out.find("\n" + key + ",");
+        EXPECT_NE(at, std::string::npos) << key;
+        return rec.out.substr(at + key.size() + 2, rec.out.find('\n', at + 1) - at - key.size() - 2);
+    };
+    for (int k = 0; k < 3; k++) {
+        const std::string axis(1, "xyz"[k]), n = std::to_string(k + 1);
+        SCOPED_TRACE(axis);
+        const std::string mtvv = figure(axis + ",mtvv"), at = figure(axis + ",mtvv_time");
+        char title[160];
+        std::snprintf(title, sizeof title,
+                      "set title 'operation 1: seat-record.csv, %s axis: running r.m.s., MTVV = %.4g m/s^2 at %.1f s'\n",
+                      axis.c_str(), std::stod(mtvv), std::stod(at));
+        EXPECT_TRUE(has(s, title)) << title;
+        EXPECT_TRUE(has(s, "' at " + at + "," + mtvv + " point"));
+        std::size_t from = s.find("$record_" + n + " << EOD\n");
+        ASSERT_NE(from, std::string::npos);
+        from = s.find('\n', from) + 1;
+        std::size_t to = s.find("EOD\n", from);
+        std::vector<std::pair<double, double>> p;
+        for (std::size_t i = from; i < to; i = s.find('\n', i) + 1) {
+            char *end;
+            double t = std::strtod(s.c_str() + i, &end);
+            p.push_back({t, std::strtod(end, nullptr)});
+        }
+        // 5120 samples: stretches of 2, one point each.
+        EXPECT_EQ(p.size(), 2560u);
+        for (std::size_t i = 1; i < p.size(); i++)
+            EXPECT_LT(p[i - 1].first, p[i].first);
+        auto top = std::max_element(p.begin(), p.end(), [](auto &x, auto &y) { return x.second < y.second; });
+        EXPECT_EQ(top->first, std::stod(at));
+        EXPECT_EQ(top->second, std::stod(mtvv));
+    }
+    EXPECT_FALSE(has(s, "$record_4"));
+}
+
+// A record at rest draws with real gnuplot as any other: a scale of its
+// own, nothing on standard error.
+TEST(dayplot_run, record_at_rest)
+{
+    if (!have_gnuplot())
+        GTEST_SKIP() << "gnuplot is not installed";
+    tmpdir d;
+    std::string rest = "t,z\n";
+    for (int i = 0; i < 400; i++)
+        rest += std::to_string(i / 200.0) + ",0\n";
+    spit(d / "rest.csv", rest);
+    run_result got = launch({ASSESS_EXE, "--plot", "rest.png", "--hours", "8", "z:rec=rest.csv"}, d.path, "");
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(slurp(d / "rest.png").substr(0, 4), "\x89PNG");
 }

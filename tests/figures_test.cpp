@@ -155,3 +155,60 @@ TEST(figures, keep_their_precision_over_long_records)
     EXPECT_NEAR(r.a_w, 0.1, 1e-14);
     EXPECT_NEAR(r.vdv, 0.1 * std::pow(r.duration, 0.25), 1e-13 * r.vdv);
 }
+
+// The trace a picture draws: with room for every sample it is the running
+// r.m.s. itself; with less, each point is the first highest of its stretch
+// (2^m samples, the fewest that leave fewer than most whole stretches), the
+// MTVV among them to the bit, in no more than most points, for records
+// whose length falls on a merge, just before one and between.
+TEST(figures, trace_keeps_the_highest_of_each_stretch)
+{
+    const double fs = 50;
+    std::mt19937_64 g(7);
+    std::vector<double> x(2000);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = double(g() >> 11) * 0x1p-53 - 0.5 + (i % 300 == 150 ? 3.0 : 0);
+    for (bool exponential : {false, true})
+        for (std::size_t n : {std::size_t(1), std::size_t(255), std::size_t(256), std::size_t(1000), x.size()}) {
+            const std::vector<double> part(x.begin(), x.begin() + std::ptrdiff_t(n));
+            auto traced = [&](std::size_t most, record_figures &r) {
+                figures_acc acc(fs, 0.3, exponential);
+                acc.keep_trace(most);
+                for (std::size_t i = 0, k = 1; i < n; i += k, k = k % 37 + 1)
+                    acc.add(&part[i], std::min(k, n - i));
+                r = acc.result();
+                return acc.trace();
+            };
+            record_figures r;
+            const std::vector<trace_point> all = traced(2 * n + 2, r);
+            ASSERT_EQ(all.size(), n);
+            for (std::size_t most : {2, 8, 64}) {
+                SCOPED_TRACE(testing::Message() << (exponential ? "exponential" : "linear") << ", " << n
+                                                << " samples, at most " << most);
+                std::size_t s = 1;
+                while (n / s >= most)
+                    s *= 2;
+                std::vector<trace_point> want;
+                for (std::size_t b = 0; b < n; b += s) {
+                    trace_point top = all[b];
+                    for (std::size_t i = b; i < std::min(n, b + s); ++i)
+                        if (all[i].rms > top.rms)
+                            top = all[i];
+                    want.push_back(top);
+                }
+                record_figures q;
+                const std::vector<trace_point> got = traced(most, q);
+                ASSERT_EQ(got.size(), want.size());
+                EXPECT_LE(got.size(), most);
+                for (std::size_t i = 0; i < got.size(); ++i) {
+                    EXPECT_EQ(got[i].t, want[i].t) << i;
+                    EXPECT_EQ(got[i].rms, want[i].rms) << i;
+                }
+                bool mtvv = false;
+                for (const trace_point &p : got)
+                    mtvv = mtvv || (p.t == q.mtvv_time && p.rms == q.mtvv);
+                EXPECT_TRUE(mtvv);
+                EXPECT_EQ(q.mtvv, r.mtvv);
+            }
+        }
+}

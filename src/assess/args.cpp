@@ -12,7 +12,8 @@ const char usage[] =
     "Assesses a working day of whole-body vibration by the r.m.s. method: the\n"
     "daily exposure A(8) against the exposure action and limit values, and the\n"
     "vibration total value a_v for comfort, from PSD files weighted as corvane\n"
-    "weights them or from weighted levels.\n"
+    "weights them or from weighted levels; from acceleration records, by the\n"
+    "vibration dose value (VDV) and in exposure points too.\n"
     "\n"
     "  --hours H        starts an operation of H hours: the axes after it, up to\n"
     "                   the next --hours, are its own\n"
@@ -22,10 +23,18 @@ const char usage[] =
     "  AXIS:MOD=SOURCE  MOD names the weighting, wk wd wf wc we wj wb (by default\n"
     "                   wd on x and y, wk on z), or a file's units, g or si;\n"
     "                   as z:si:wb=floor.psd\n"
-    "  --units g|si     units of the files that name none: g for G^2/Hz (the\n"
+    "  AXES:rec=RECORD  the axes from an acceleration record, weighted in time as\n"
+    "                   corvane-record weights it: xyz:rec=seat.csv takes x, y, z\n"
+    "                   from the columns time,x,y,z; z:rec=ride.csv from time,z;\n"
+    "                   :c4 names the column of one axis, :g a record in g\n"
+    "  AXIS:table=FILE  a PSD exported as a table (header, separators, decimal\n"
+    "                   commas): frequency, then the PSD, or its column named, :c3\n"
+    "  --units g|si     units of the PSD files that name none: g for G^2/Hz (the\n"
     "                   default), si for (m/s^2)^2/Hz\n"
     "  --action V       exposure action value A(8), m/s^2 (0.5); V, or VX,VY,VZ\n"
     "  --limit V        exposure limit value A(8), m/s^2 (1.15); V, or VX,VY,VZ\n"
+    "  --vdv-action V   exposure action value VDV, m/s^1.75 (9.1); V, or VX,VY,VZ\n"
+    "  --vdv-limit V    exposure limit value VDV, m/s^1.75 (21); V, or VX,VY,VZ\n"
     "  --comfort-k K    factors k of a_v (1, seat surface); K, or KX,KY,KZ\n"
     "  --csv            the figures as CSV, one a line, instead of the report\n"
     "  --bands          instead of the day, where each file's a_w lies: its\n"
@@ -38,9 +47,15 @@ const char usage[] =
     "  --               ends the options: every argument after it is an axis\n"
     "  -h, --help, --version\n"
     "\n"
-    "Example: corvane-assess --hours 6 x=seat-x.psd y=seat-y.psd z=seat-z.psd\n";
+    "Example: corvane-assess --hours 6 x=seat-x.psd y=seat-y.psd z=seat-z.psd\n"
+    "         corvane-assess --hours 4 xyz:rec=seat-record.csv\n";
 
 static const double action_value = 0.5, limit_value = 1.15;   // m/s^2 A(8)
+static const double vdv_action_value = 9.1, vdv_limit_value = 21;   // m/s^1.75 VDV
+
+// The last column a table's line of 64 KiB can hold, a digit and a
+// separator each.
+constexpr long maxcolumn = 32768;
 
 static std::string lower(std::string s)
 {
@@ -117,61 +132,107 @@ static bool given(const operation &op)
     return false;
 }
 
+// The column of a table's or record's values, "c2" and on: the first
+// holds the frequency or the time. 0 when mod is no column; -1 for one
+// out of range.
+static long column_mod(const std::string &mod)
+{
+    if (mod.size() < 2 || mod[0] != 'c' || mod.find_first_not_of("0123456789", 1) != std::string::npos)
+        return 0;
+    if (mod.size() > 6)
+        return -1;
+    long c = std::stol(mod.substr(1));
+    return c >= 2 && c <= long(maxcolumn) ? c : -1;
+}
+
 // One AXIS[:MOD]...=SOURCE into the last operation; why not, or "". A file
 // that names no units gets 0 here, the default once all options are read.
-// With open, an axis before any --hours opens an operation of no duration.
-static std::string axis_arg(const std::string &a, std::vector<operation> &ops, bool open)
+// A record may give several axes at once (xyz:rec=seat.csv); group tells
+// the arguments apart. With open, an axis before any --hours opens an
+// operation of no duration.
+static std::string axis_arg(const std::string &a, std::vector<operation> &ops, int group, bool open)
 {
     std::size_t eq = a.find('=');
     if (eq == std::string::npos)
         return a + ": not an axis: write AXIS=FILE or AXIS=LEVEL, as z=seat-z.psd";
     std::vector<std::string> left = split(lower(a.substr(0, eq)), ':');
     std::string src = a.substr(eq + 1);
-    std::size_t k = left[0].size() == 1 ? std::string(axis_names).find(left[0][0]) : std::string::npos;
-    if (k == std::string::npos)
-        return a + ": unknown axis " + a.substr(0, a.find_first_of(":=")) + ": x, y or z";
+    source_kind kind = src_level;
+    double v = 0;
+    long w = 0, u = 0, col = 0;
+    bool many = false;
+    for (std::size_t m = 1; m < left.size(); m++) {
+        const std::string &mod = left[m];
+        long mw = 0, mu = mod == "g" ? 1 : mod == "si" ? 2 : 0, mc = column_mod(mod);
+        for (long n = 1; n <= nweights; n++)
+            if (mod == lower(weighting_names[n - 1]))
+                mw = n;
+        source_kind mk = mod == "rec" ? src_record : mod == "table" ? src_table : src_level;
+        if (mc < 0)
+            return a + ": " + mod + ": the column of the values is c2 to c" + std::to_string(maxcolumn) +
+                   ": the first holds the time or the frequency";
+        if (!mw && !mu && !mc && mk == src_level)
+            return a + ": unknown weighting or units " + mod +
+                   ": wk, wd, wf, wc, we, wj, wb, g or si (or rec, table, c2...)";
+        many = many || (mw && w) || (mu && u) || (mc && col) || (mk != src_level && kind != src_level);
+        if (many)
+            return a + ": " + (mw ? "two weightings" : mu ? "two units" : mc ? "two columns" : "rec or table, once");
+        w = mw ? mw : w;
+        u = mu ? mu : u;
+        col = mc ? mc : col;
+        kind = mk != src_level ? mk : kind;
+    }
+    // A record names the axes it gives, each once; any other source one.
+    const std::string &axes = left[0];
+    unsigned bits = 0;
+    bool known = !axes.empty() && (kind == src_record || axes.size() == 1);
+    for (char c : axes) {
+        std::size_t k = std::string(axis_names).find(c);
+        known = known && c && k != std::string::npos && !(bits >> k & 1);
+        bits |= k != std::string::npos ? 1u << k : 0;
+    }
+    if (!known)
+        return a + ": unknown axis " + a.substr(0, a.find_first_of(":=")) +
+               (kind == src_record ? ": x, y or z, each once, as xyz:rec=" : ": x, y or z");
     if (ops.empty() && open)
         ops.emplace_back();
     if (ops.empty())
         return a + ": no operation yet: give its duration first, as --hours 8 " + a;
-    axis_in &x = ops.back().ax[k];
-    if (x.given)
-        return a + ": axis " + left[0] + " given twice in operation " + std::to_string(ops.size());
-    x.given = true;
-    x.arg = a;
-    x.weighting = posture_weighting(int(k));
-    x.units = 0;
-    bool named = false;
-    for (std::size_t m = 1; m < left.size(); m++) {
-        const std::string &mod = left[m];
-        long w = 0, u = mod == "g" ? 1 : mod == "si" ? 2 : 0;
-        for (long n = 1; n <= nweights; n++)
-            if (mod == lower(weighting_names[n - 1]))
-                w = n;
-        if (!w && !u)
-            return a + ": unknown weighting or units " + mod + ": wk, wd, wf, wc, we, wj, wb, g or si";
-        if ((w && named) || (u && x.units))
-            return a + ": " + (w ? "two weightings" : "two units");
-        if (w) {
-            x.weighting = w;
-            named = true;
-        } else {
-            x.units = u;
-        }
-    }
+    if (col && kind == src_level)
+        return a + ": a column belongs to a record or a table, as " + axes + ":rec:c" + std::to_string(col) + "=" + src;
+    if (col && bits & (bits - 1))
+        return a + ": a column belongs to one axis: name each on its own, as z:rec:c4=" + src;
     if (src.empty())
         return a + ": no file or level after =";
-    double v;
-    if (std::string dot = point_for_comma(src); !dot.empty())
-        return a + ": a level takes a decimal point, as " + dot + " (a file of that name is written ./" + src + ")";
-    if (number(src, v)) {
-        if (x.units)
-            return a + ": units belong to a spectrum file, not to a level";
-        if (!std::isfinite(v) || v < 0)
-            return a + ": a level is a finite number of m/s^2, 0 or more";
-        x.a_w = v;
-    } else {
-        x.file = src;
+    if (kind == src_level) {
+        if (std::string dot = point_for_comma(src); !dot.empty())
+            return a + ": a level takes a decimal point, as " + dot + " (a file of that name is written ./" + src + ")";
+        if (number(src, v)) {
+            if (u)
+                return a + ": units belong to a spectrum file, not to a level";
+            if (!std::isfinite(v) || v < 0)
+                return a + ": a level is a finite number of m/s^2, 0 or more";
+        } else {
+            kind = src_file;
+        }
+    }
+    for (int k = 0; k < naxes; k++) {
+        if (!(bits >> k & 1))
+            continue;
+        axis_in &x = ops.back().ax[k];
+        if (x.given)
+            return a + ": axis " + axis_names[k] + " given twice in operation " + std::to_string(ops.size());
+        x.given = true;
+        x.arg = a;
+        x.kind = kind;
+        x.weighting = w ? w : posture_weighting(k);
+        x.units = kind == src_record && !u ? 2 : u;   // a record in m/s^2 unless it says g
+        x.column = col;
+        x.group = group;
+        if (kind == src_level)
+            x.a_w = v;
+        else
+            x.file = src;
     }
     return "";
 }
@@ -201,11 +262,14 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         d.action[a] = action_value;
         d.limit[a] = limit_value;
         d.comfort_k[a] = 1;
+        d.vdv_action[a] = vdv_action_value;
+        d.vdv_limit[a] = vdv_limit_value;
     }
     long units = 1;
     std::string opened;   // the last --hours as typed
-    static const char *const options[] = {"--hours", "--units", "--action", "--limit", "--comfort-k", "--csv",
-                                          "--bands", "--cumulative", "--plot"};
+    static const char *const options[] = {"--hours",     "--units",      "--action",    "--limit",
+                                          "--comfort-k", "--vdv-action", "--vdv-limit", "--csv",
+                                          "--bands",     "--cumulative", "--plot"};
 
     bool opts = true;   // until "--": every argument after it is an axis
     for (std::size_t i = 0; i < args.size(); i++) {
@@ -215,7 +279,7 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             continue;
         }
         if (!opts || a.size() < 2 || a[0] != '-') {
-            std::string why = axis_arg(a, d.ops, spread);
+            std::string why = axis_arg(a, d.ops, int(i), spread);
             if (!why.empty())
                 return fail(why);
             continue;
@@ -261,6 +325,9 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         } else if (name == "--comfort-k") {
             if (!values(value, d.comfort_k, true))
                 return fail(shown + ": give one factor, or three for x, y and z, each 0 or more");
+        } else if (name == "--vdv-action" || name == "--vdv-limit") {
+            if (!values(value, name == "--vdv-action" ? d.vdv_action : d.vdv_limit, false))
+                return fail(shown + ": give one value, or three for x, y and z, each a positive number of m/s^1.75");
         } else if (!values(value, name == "--action" ? d.action : d.limit, false)) {
             return fail(shown + ": give one value, or three for x, y and z, each a positive number of m/s^2");
         }

@@ -2,12 +2,16 @@
 
 #include <cmath>
 
-const char axis_names[naxes + 1] = "xyz";
 const char *const units_names[2] = {"G^2/Hz", "(m/s^2)^2/Hz"};
 
 long posture_weighting(int a)
 {
     return a == ax_z ? 1 : 2;
+}
+
+bool exposure_axis(const axis_in &x)
+{
+    return x.given && x.weighting != motion_sickness;
 }
 
 double health_k(int a)
@@ -19,11 +23,30 @@ double a8(const std::vector<operation> &ops, int a)
 {
     double sum = 0;
     for (const operation &op : ops)
-        if (op.ax[a].given) {
+        if (exposure_axis(op.ax[a])) {
             double ka = health_k(a) * op.ax[a].a_w;
             sum += ka * ka * op.hours;
         }
     return std::sqrt(sum / t0);
+}
+
+double points(double ka, double hours)
+{
+    double r = ka / 0.5;
+    return 100 * r * r * hours / t0;
+}
+
+double vdv_exposure(const axis_in &x, double hours)
+{
+    return x.fig.vdv * std::pow(hours * 3600 / x.fig.duration, 0.25);
+}
+
+double reach_vdv_hours(double value, double kvdv, double seconds)
+{
+    if (kvdv == 0)
+        return HUGE_VAL;
+    double r = value / kvdv;
+    return seconds * (r * r) * (r * r) / 3600;
 }
 
 double reach_hours(double value, double ka)
@@ -38,7 +61,7 @@ double total_value(const operation &op, const double k[naxes])
 {
     double sum = 0;
     for (int a = 0; a < naxes; a++)
-        if (op.ax[a].given) {
+        if (exposure_axis(op.ax[a])) {
             double v = k[a] * op.ax[a].a_w;
             sum += v * v;
         }
@@ -80,16 +103,16 @@ unsigned comfort(double av)
     return bits;
 }
 
-// The worst standing of the day's axes against per-axis values, and the
-// axes that stand so.
-static standing worst(const day_out &o, const double value[naxes], unsigned &axes)
+// The worst standing of the given axes' levels against per-axis values,
+// and the axes that stand so.
+static standing worst(unsigned given, const double level[naxes], const double value[naxes], unsigned &axes)
 {
     standing w = below;
     axes = 0;
     for (int a = 0; a < naxes; a++) {
-        if (!(o.axes >> a & 1))
+        if (!(given >> a & 1))
             continue;
-        standing s = stand(o.a8[a], value[a]);
+        standing s = stand(level[a], value[a]);
         if (s > w) {
             w = s;
             axes = 0;
@@ -105,35 +128,96 @@ static double first_reach(const operation &op, const double value[naxes])
 {
     double t = HUGE_VAL;
     for (int a = 0; a < naxes; a++)
-        if (op.ax[a].given)
+        if (exposure_axis(op.ax[a]))
             t = std::fmin(t, reach_hours(value[a], health_k(a) * op.ax[a].a_w));
     return t;
+}
+
+// The highest of the given axes' levels, and the axes that have it.
+static double highest(unsigned given, const double level[naxes], unsigned &axes)
+{
+    double top = 0;
+    axes = 0;
+    for (int a = 0; a < naxes; a++) {
+        if (!(given >> a & 1))
+            continue;
+        if (axes == 0 || level[a] > top) {
+            top = level[a];
+            axes = 0;
+        }
+        if (level[a] == top)
+            axes |= 1u << a;
+    }
+    return top;
+}
+
+static dose_out dose(const day_in &d, unsigned day_axes)
+{
+    dose_out o;
+    double sum[naxes] = {};
+    for (const operation &op : d.ops)
+        for (int a = 0; a < naxes; a++) {
+            const axis_in &x = op.ax[a];
+            if (!exposure_axis(x))
+                continue;
+            if (x.kind != src_record) {
+                o.partial |= 1u << a;
+                continue;
+            }
+            o.axes |= 1u << a;
+            double v = health_k(a) * vdv_exposure(x, op.hours);
+            sum[a] += (v * v) * (v * v);
+        }
+    o.partial = day_axes & (o.partial | ~o.axes);
+    for (int a = 0; a < naxes; a++)
+        o.vdv[a] = std::pow(sum[a], 0.25);
+    o.top = highest(o.axes, o.vdv, o.top_axes);
+    // Partial figures below a value leave the day's standing open; above
+    // it, the day is above it all the more.
+    o.action = o.records_action = worst(o.axes, o.vdv, d.vdv_action, o.action_axes);
+    o.limit = o.records_limit = worst(o.axes, o.vdv, d.vdv_limit, o.limit_axes);
+    if (o.partial && o.action != exceeded)
+        o.action = unknown;
+    if (o.partial && o.limit != exceeded)
+        o.limit = unknown;
+    if (d.ops.size() == 1 && !o.partial) {
+        o.to_action = o.to_limit = HUGE_VAL;
+        for (int a = 0; a < naxes; a++)
+            if (o.axes >> a & 1) {
+                const axis_in &x = d.ops[0].ax[a];
+                double kv = health_k(a) * x.fig.vdv;
+                o.to_action = std::fmin(o.to_action, reach_vdv_hours(d.vdv_action[a], kv, x.fig.duration));
+                o.to_limit = std::fmin(o.to_limit, reach_vdv_hours(d.vdv_limit[a], kv, x.fig.duration));
+            }
+    }
+    return o;
 }
 
 day_out assess(const day_in &d)
 {
     day_out o;
     for (const operation &op : d.ops)
-        for (int a = 0; a < naxes; a++)
-            if (op.ax[a].given)
+        for (int a = 0; a < naxes; a++) {
+            const axis_in &x = op.ax[a];
+            o.records = o.records || (x.given && x.kind == src_record);
+            if (exposure_axis(x)) {
                 o.axes |= 1u << a;
-    for (int a = 0; a < naxes; a++) {
-        if (!(o.axes >> a & 1))
-            continue;
-        o.a8[a] = a8(d.ops, a);
-        if (o.top_axes == 0 || o.a8[a] > o.top) {
-            o.top = o.a8[a];
-            o.top_axes = 0;
+                o.points[a] += points(health_k(a) * x.a_w, op.hours);
+            }
         }
-        if (o.a8[a] == o.top)
-            o.top_axes |= 1u << a;
-    }
-    o.action = worst(o, d.action, o.action_axes);
-    o.limit = worst(o, d.limit, o.limit_axes);
+    for (int a = 0; a < naxes; a++)
+        if (o.axes >> a & 1)
+            o.a8[a] = a8(d.ops, a);
+    o.top = highest(o.axes, o.a8, o.top_axes);
+    unsigned top_points;
+    o.top_points = highest(o.axes, o.points, top_points);
+    o.action = worst(o.axes, o.a8, d.action, o.action_axes);
+    o.limit = worst(o.axes, o.a8, d.limit, o.limit_axes);
     if (d.ops.size() == 1) {
         o.to_action = first_reach(d.ops[0], d.action);
         o.to_limit = first_reach(d.ops[0], d.limit);
     }
+    o.dose = dose(d, o.axes);
     return o;
 }
 
@@ -142,7 +226,7 @@ bool beyond_range(const day_in &d, const day_out &o)
     bool moves = false;
     for (const operation &op : d.ops) {
         for (int a = 0; a < naxes; a++)
-            if (op.ax[a].given) {
+            if (exposure_axis(op.ax[a])) {
                 if (!std::isfinite(health_k(a) * op.ax[a].a_w))
                     return true;
                 moves = moves || op.ax[a].a_w > 0;
@@ -152,5 +236,17 @@ bool beyond_range(const day_in &d, const day_out &o)
     }
     // A time is infinite only where no axis moves: the value is never reached.
     bool times = d.ops.size() == 1 && moves;
-    return !std::isfinite(o.top) || (times && (std::isinf(o.to_action) || std::isinf(o.to_limit)));
+    if (!std::isfinite(o.top) || (times && (std::isinf(o.to_action) || std::isinf(o.to_limit))))
+        return true;
+    for (int a = 0; a < naxes; a++)
+        if (!std::isfinite(o.points[a]))
+            return true;
+    if (!o.records)
+        return false;
+    for (int a = 0; a < naxes; a++)
+        if (!std::isfinite(o.dose.vdv[a]))
+            return true;
+    // A record that moves on an axis of the day has a finite time to each value.
+    bool doses = d.ops.size() == 1 && !o.dose.partial && o.dose.top > 0;
+    return doses && (std::isinf(o.dose.to_action) || std::isinf(o.dose.to_limit));
 }

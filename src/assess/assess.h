@@ -7,24 +7,35 @@
 #include <string>
 #include <vector>
 
+#include "base/axes.h"
+#include "figures/figures.h"
 #include "weighting/tables.h"
-
-enum { ax_x, ax_y, ax_z, naxes };
-extern const char axis_names[naxes + 1];   // "xyz"
 
 // The weightings' names by corvane's menu number are weighting_names, ORDER W.
 extern const char *const units_names[2];       // "G^2/Hz", "(m/s^2)^2/Hz"
+
+// Where an axis's level comes from: a level given in m/s^2, a spectrum in
+// corvane's input format, a spectrum in a table as exported, or an
+// acceleration record weighted in time.
+enum source_kind { src_level, src_file, src_table, src_record };
 
 // One axis of one operation, as the command line gives it.
 struct axis_in {
     bool given = false;
     std::string arg;          // the argument as typed
-    std::string file;         // the spectrum; empty for a level given in m/s^2
-    long units = 1;           // the file's: 1 G^2/Hz, 2 (m/s^2)^2/Hz
+    source_kind kind = src_level;
+    std::string file;         // the spectrum, table or record; empty for a level
+    long units = 1;           // a spectrum's: 1 G^2/Hz, 2 (m/s^2)^2/Hz; a record's: 1 g, 2 m/s^2
     long weighting = 0;       // 1 Wk to 7 Wb
+    long column = 0;          // a table's or record's column of the values, from 1; 0: the default
+    int group = 0;            // a record's: the argument that names it, the same for the axes it gives
     double a_w = 0;           // frequency-weighted r.m.s. acceleration, m/s^2
-    double flo = 0, fhi = 0;  // the file's first and last frequency, Hz
-    long npts = 0;            // the file's points
+    double flo = 0, fhi = 0;  // the spectrum's first and last frequency, Hz
+    long npts = 0;            // the spectrum's points
+    double fs = 0;            // a record's sample rate, Hz
+    long long samples = 0;    // a record's samples
+    record_figures fig{};     // a record's figures, over its duration T
+    std::vector<trace_point> trace;  // a record's running r.m.s., kept for the day's picture
 };
 
 struct operation {
@@ -37,6 +48,8 @@ struct day_in {
     double action[naxes];      // exposure action value, m/s^2 A(8), per axis
     double limit[naxes];       // exposure limit value
     double comfort_k[naxes];   // k of the vibration total value
+    double vdv_action[naxes];  // exposure action value, m/s^1.75 VDV, per axis
+    double vdv_limit[naxes];   // exposure limit value
 };
 
 constexpr double t0 = 8;       // reference duration of A(8), h
@@ -44,21 +57,39 @@ constexpr double t0 = 8;       // reference duration of A(8), h
 // The seated or standing posture's weighting of an axis.
 long posture_weighting(int a);
 
+// Wf weighs for motion sickness, which is not a daily exposure: an axis so
+// weighted has no A(8), no dose value, no points and no part in a_v.
+constexpr long motion_sickness = 3;
+bool exposure_axis(const axis_in &x);
+
 // The health factor k of an axis.
 double health_k(int a);
 
 // sqrt((1/T0) sum (k a_w,i)^2 T_i) over the operations giving axis a.
 double a8(const std::vector<operation> &ops, int a);
 
+// Exposure points of one operation's axis: 100 (k a_w / 0.5)^2 T / T0, so
+// that 100 is 0.5 m/s^2 A(8) and 529 is 1.15.
+double points(double ka, double hours);
+
+// A record's VDV over the exposure of hours: VDV (T_exp / T)^1/4.
+double vdv_exposure(const axis_in &x, double hours);
+
 // T0 (value / ka)^2: when one operation of level ka reaches value, in h;
 // infinite for ka 0.
 double reach_hours(double value, double ka);
 
-// sqrt(sum k^2 a_w^2) over the axes an operation gives.
+// T (value / (k VDV))^4: when one operation whose record of T seconds
+// gives k VDV reaches the dose value, in h; infinite for k VDV 0.
+double reach_vdv_hours(double value, double kvdv, double seconds);
+
+// sqrt(sum k^2 a_w^2) over the axes an operation gives for comfort.
 double total_value(const operation &op, const double k[naxes]);
 
-// A level against a value: the value is reached when equal, exceeded above.
-enum standing { below, reached, exceeded };
+// A level against a value: the value is reached when equal, exceeded
+// above; unknown for a dose value that only some of its operations give,
+// which lie below it.
+enum standing { below, reached, exceeded, unknown };
 standing stand(double level, double value);
 
 // The likely reactions whose ranges a_v falls in, one bit each; they
@@ -67,15 +98,35 @@ constexpr int nreactions = 6;
 extern const char *const reactions[nreactions];
 unsigned comfort(double av);
 
+// The day by the dose value: per axis (Sum (k VDV_exp,i)^4)^1/4 over the
+// operations that give it by a record. An axis that another operation
+// gives by a spectrum or a level has no dose value there: its figure is
+// partial, a lower bound of the day's.
+struct dose_out {
+    unsigned axes = 0;           // given by a record in some operation
+    unsigned partial = 0;        // of the day's axes, those some operation gives otherwise
+    double vdv[naxes] = {};
+    double top = 0;              // the highest
+    unsigned top_axes = 0;
+    standing action = below, limit = below;   // unknown where partial figures stay below
+    standing records_action = below, records_limit = below;   // of the figures as they are
+    unsigned action_axes = 0, limit_axes = 0;
+    double to_action = 0, to_limit = 0;       // h, for one operation all by records only
+};
+
 // The day: bits of axes below are 1 << ax_x etc.
 struct day_out {
-    unsigned axes = 0;           // given in some operation
+    unsigned axes = 0;           // given for the daily exposure in some operation
     double a8[naxes] = {};
     double top = 0;              // the daily exposure, the highest A(8)
     unsigned top_axes = 0;       // the axes that have it
     standing action = below, limit = below;   // the worst axis each
     unsigned action_axes = 0, limit_axes = 0; // the axes that stand so
     double to_action = 0, to_limit = 0;       // h, for one operation only
+    bool records = false;        // some axis comes from a record
+    double points[naxes] = {};   // exposure points per axis, added over the operations
+    double top_points = 0;       // the highest axis's
+    dose_out dose;
 };
 
 day_out assess(const day_in &d);

@@ -18,16 +18,17 @@ struct axis_spread {
     level_spread spread;
 };
 
-// Every file of the day read as corvane reads it, in the order of the
-// command line, each into room in turn. False at the first file that gives
-// no sound level, having said why on standard error.
+// Every spectrum of the day read as corvane reads it, in corvane's form or
+// as a table, in the order of the command line, each into room in turn.
+// False at the first that gives no sound level, having said why on
+// standard error.
 bool read_spreads(const day_in &d, spectrum_room &room, std::vector<axis_spread> &out);
 
 // The band's nominal centre, the preferred number ("0.315", "4", "12.5").
 std::string band_name(int n);
 
-// The band tables, one a file axis, the dominant band named; levels given
-// as numbers have no spectrum and are noted.
+// The band tables, one a spectrum's axis, the dominant band named; levels
+// given as numbers and records have no spectrum and are noted.
 std::string bands_report(const day_in &d, const std::vector<axis_spread> &s);
 
 // One band a line: the axis and its file and levels repeated on each, so

@@ -78,9 +78,10 @@ std::string bands_report(const day_in &d, const std::vector<axis_spread> &s)
     std::string given;
     for (std::size_t i = 0; i < d.ops.size(); i++)
         for (int a = 0; a < naxes; a++)
-            if (d.ops[i].ax[a].given && d.ops[i].ax[a].file.empty())
+            if (const axis_in &x = d.ops[i].ax[a]; x.given && (x.kind == src_level || x.kind == src_record))
                 given += "  Operation " + std::to_string(i + 1) + ", " + axis_names[a] +
-                         ": a level given, no spectrum to spread.\n";
+                         (x.kind == src_level ? ": a level given, no spectrum to spread.\n"
+                                              : ": a record, no spectrum: corvane-record --psd writes one.\n");
     if (!given.empty())
         r += "\nNotes\n" + given;
     return r;

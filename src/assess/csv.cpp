@@ -3,6 +3,8 @@
 // Numbers are the shortest text that reads back as the same double.
 #include "assess/report.h"
 
+#include <cmath>
+
 #include "assess/figures.h"
 
 static void row(std::string &s, const std::string &op, int a, const char *quantity, const std::string &value)
@@ -18,7 +20,42 @@ static void axis_rows(std::string &s, const char *quantity, unsigned bits)
             row(s, "day", -1, quantity, std::string(1, axis_names[a]));
 }
 
-static const char *const standings[] = {"below", "reached", "exceeded"};
+// The day's action and limit values of each axis of bits.
+static void value_rows(std::string &s, unsigned bits, const char *action, const double *av, const char *limit,
+                       const double *lv)
+{
+    for (int a = 0; a < naxes; a++)
+        if (bits >> a & 1) {
+            row(s, "day", a, action, num(av[a]));
+            row(s, "day", a, limit, num(lv[a]));
+        }
+}
+
+static const char *const standings[] = {"below", "reached", "exceeded", "unknown"};
+
+// What a record gives of an axis beyond a_w.
+static void record_rows(std::string &s, const std::string &n, int a, const axis_in &x, double hours)
+{
+    const record_figures &f = x.fig;
+    row(s, n, a, "rate", num(x.fs));
+    row(s, n, a, "duration", num(f.duration));
+    // The crest factor and the ratios of an a_w of 0 are not defined: no row.
+    if (!std::isnan(f.crest))
+        row(s, n, a, "crest", num(f.crest));
+    row(s, n, a, "mtvv", num(f.mtvv));
+    if (!std::isnan(f.mtvv_ratio))
+        row(s, n, a, "mtvv_ratio", num(f.mtvv_ratio));
+    if (!std::isnan(f.vdv_ratio))
+        row(s, n, a, "vdv_ratio", num(f.vdv_ratio));
+    row(s, n, a, "vdv", num(f.vdv));
+    if (!exposure_axis(x)) {
+        row(s, n, a, "msdv", num(f.msdv));
+        return;
+    }
+    row(s, n, a, "k_vdv_exp", num(health_k(a) * vdv_exposure(x, hours)));
+    bool over = f.crest > 9 || f.mtvv_ratio > mtvv_ratio_limit || f.vdv_ratio > vdv_ratio_limit;
+    row(s, n, a, "rms_may_understate", over ? "yes" : "no");
+}
 
 std::string csv(const day_in &d, const day_out &o)
 {
@@ -27,22 +64,37 @@ std::string csv(const day_in &d, const day_out &o)
         const operation &op = d.ops[i];
         std::string n = std::to_string(i + 1);
         row(s, n, -1, "hours", num(op.hours));
+        bool comfort_axes = false;
         for (int a = 0; a < naxes; a++) {
             const axis_in &x = op.ax[a];
             if (!x.given)
                 continue;
-            if (!x.file.empty()) {
+            if (x.kind == src_file || x.kind == src_table) {
                 row(s, n, a, "file", x.file);
+                if (x.kind == src_table)
+                    row(s, n, a, "table_column", std::to_string(x.column ? x.column : 2));
                 row(s, n, a, "units", units_names[x.units - 1]);
                 row(s, n, a, "f_first", num(x.flo));
                 row(s, n, a, "f_last", num(x.fhi));
+            } else if (x.kind == src_record) {
+                row(s, n, a, "record", x.file);
+                row(s, n, a, "column", std::to_string(x.column));
+                row(s, n, a, "units", x.units == 1 ? "g" : "m/s^2");
             }
             row(s, n, a, "weighting", weighting_names[x.weighting - 1]);
             row(s, n, a, "a_w", num(x.a_w));
-            row(s, n, a, "k", num(health_k(a)));
-            row(s, n, a, "k_a_w", num(health_k(a) * x.a_w));
-            row(s, n, a, "comfort_k", num(d.comfort_k[a]));
+            if (exposure_axis(x)) {
+                comfort_axes = true;
+                row(s, n, a, "k", num(health_k(a)));
+                row(s, n, a, "k_a_w", num(health_k(a) * x.a_w));
+                row(s, n, a, "comfort_k", num(d.comfort_k[a]));
+                row(s, n, a, "points", num(points(health_k(a) * x.a_w, op.hours)));
+            }
+            if (x.kind == src_record)
+                record_rows(s, n, a, x, op.hours);
         }
+        if (!comfort_axes)
+            continue;
         double av = total_value(op, d.comfort_k);
         row(s, n, -1, "a_v", num(av));
         unsigned c = comfort(av);
@@ -50,16 +102,14 @@ std::string csv(const day_in &d, const day_out &o)
             if (c >> r & 1)
                 row(s, n, -1, "comfort", reactions[r]);
     }
+    if (!o.axes)
+        return s;
     for (int a = 0; a < naxes; a++)
         if (o.axes >> a & 1)
             row(s, "day", a, "A8", num(o.a8[a]));
     row(s, "day", -1, "A8", num(o.top));
     axis_rows(s, "A8_axis", o.top_axes);
-    for (int a = 0; a < naxes; a++)
-        if (o.axes >> a & 1) {
-            row(s, "day", a, "action_value", num(d.action[a]));
-            row(s, "day", a, "limit_value", num(d.limit[a]));
-        }
+    value_rows(s, o.axes, "action_value", d.action, "limit_value", d.limit);
     row(s, "day", -1, "action", standings[o.action]);
     axis_rows(s, "action_axis", o.action_axes);
     row(s, "day", -1, "limit", standings[o.limit]);
@@ -67,6 +117,32 @@ std::string csv(const day_in &d, const day_out &o)
     if (d.ops.size() == 1) {
         row(s, "day", -1, "hours_to_action", num(o.to_action));
         row(s, "day", -1, "hours_to_limit", num(o.to_limit));
+    }
+    for (int a = 0; a < naxes; a++)
+        if (o.axes >> a & 1)
+            row(s, "day", a, "points", num(o.points[a]));
+    row(s, "day", -1, "points", num(o.top_points));
+    if (!o.records)
+        return s;
+    const dose_out &v = o.dose;
+    if (!v.axes)
+        return s;
+    for (int a = 0; a < naxes; a++)
+        if (v.axes >> a & 1) {
+            row(s, "day", a, "VDV", num(v.vdv[a]));
+            row(s, "day", a, "VDV_complete", v.partial >> a & 1 ? "no" : "yes");
+        }
+    row(s, "day", -1, "VDV", num(v.top));
+    row(s, "day", -1, "VDV_complete", v.partial ? "no" : "yes");
+    axis_rows(s, "VDV_axis", v.top_axes);
+    value_rows(s, o.axes, "vdv_action_value", d.vdv_action, "vdv_limit_value", d.vdv_limit);
+    row(s, "day", -1, "vdv_action", standings[v.action]);
+    axis_rows(s, "vdv_action_axis", v.action != unknown ? v.action_axes : 0);
+    row(s, "day", -1, "vdv_limit", standings[v.limit]);
+    axis_rows(s, "vdv_limit_axis", v.limit != unknown ? v.limit_axes : 0);
+    if (d.ops.size() == 1 && !v.partial) {
+        row(s, "day", -1, "hours_to_vdv_action", num(v.to_action));
+        row(s, "day", -1, "hours_to_vdv_limit", num(v.to_limit));
     }
     return s;
 }

@@ -7,16 +7,40 @@
 
 #include "assess/figures.h"
 
+// k a_w of an axis in an operation, 0 where it is not given or weighted for
+// motion sickness, which adds nothing to A(8).
+static double ka_of(const operation &op, int a)
+{
+    return exposure_axis(op.ax[a]) ? health_k(a) * op.ax[a].a_w : 0;
+}
+
+std::vector<record_trace> record_traces(const day_in &d)
+{
+    std::vector<record_trace> r;
+    for (std::size_t i = 0; i < d.ops.size(); i++)
+        for (int a = 0; a < naxes; a++) {
+            const axis_in &x = d.ops[i].ax[a];
+            if (!x.given || x.kind != src_record)
+                continue;
+            record_trace t{(d.ops.size() > 1 ? "operation " + std::to_string(i + 1) + ": " : "") + x.file, a, {}, {},
+                           x.fig.mtvv, x.fig.mtvv_time};
+            for (const trace_point &p : x.trace) {
+                t.t.push_back(p.t);
+                t.rms.push_back(p.rms);
+            }
+            r.push_back(std::move(t));
+        }
+    return r;
+}
+
 std::vector<a8_point> a8_build_up(const day_in &d, int a)
 {
     // Summed as a8() sums, so that the last point is its figure.
     std::vector<a8_point> p{{0, 0}};
     double sum = 0, t = 0;
     for (const operation &op : d.ops) {
-        if (op.ax[a].given) {
-            double ka = health_k(a) * op.ax[a].a_w;
-            sum += ka * ka * op.hours;
-        }
+        double ka = ka_of(op, a);
+        sum += ka * ka * op.hours;
         t += op.hours;
         p.push_back({t, std::sqrt(sum / t0)});
     }
@@ -26,12 +50,12 @@ std::vector<a8_point> a8_build_up(const day_in &d, int a)
 double reached_at(const day_in &d, int a, double value)
 {
     if (d.ops.size() == 1) {
-        double h = reach_hours(value, health_k(a) * d.ops[0].ax[a].a_w);
+        double h = reach_hours(value, ka_of(d.ops[0], a));
         return std::isinf(h) ? -1 : h;
     }
     double sum = 0, t = 0;
     for (const operation &op : d.ops) {
-        double ka = op.ax[a].given ? health_k(a) * op.ax[a].a_w : 0;
+        double ka = ka_of(op, a);
         double end = sum + ka * ka * op.hours;
         // Decided as the standing is, on the figure at the operation's end.
         if (ka > 0 && std::sqrt(end / t0) >= value)
@@ -144,11 +168,21 @@ static std::string record_panel(const record_trace &r, std::size_t i, bool last)
          quoted(r.name + ", " + axis_names[r.axis] + " axis: running r.m.s., MTVV = " + g4(r.mtvv) + " m/s^2 at " +
                 at)
              .c_str());
-    line(s, "set xrange [*:*]\nset yrange [0:*]\nset ylabel 'm/s^2'");
+    // Room above the MTVV for its label; a record at rest gets a scale all
+    // the same.
+    double top = r.mtvv, end = 0;
+    for (std::size_t k = 0; k < r.t.size() && k < r.rms.size(); k++) {
+        top = std::max(top, r.rms[k]);
+        end = r.t[k];
+    }
+    line(s, "set xrange [*:*]\nset yrange [0:%s]\nset ylabel 'm/s^2'", top > 0 ? num(1.25 * top).c_str() : "1");
     if (last)
         line(s, "set xlabel 'seconds into the record'");
-    line(s, "set label 1 %s at %s,%s point pointtype 7 pointsize 1.2 linecolor rgb '#c0392b' offset 0.8,0.6",
-         quoted("MTVV " + g4(r.mtvv) + " m/s^2").c_str(), num(r.t_mtvv).c_str(), num(r.mtvv).c_str());
+    // Written on the side of the point that has room.
+    bool left = r.t_mtvv > 0.6 * end;
+    line(s, "set label 1 %s at %s,%s point pointtype 7 pointsize 1.2 linecolor rgb '#c0392b' offset %s,0.6 %s",
+         quoted("MTVV " + g4(r.mtvv) + " m/s^2").c_str(), num(r.t_mtvv).c_str(), num(r.mtvv).c_str(),
+         left ? "-0.8" : "0.8", left ? "right" : "left");
     line(s, "plot $record_%d using 1:2 with lines linewidth 1.5 linecolor rgb '#2c3e50' title 'running r.m.s.'",
          int(i + 1));
     line(s, "unset label\nunset xlabel");
@@ -197,7 +231,7 @@ std::string day_script(const day_in &d, const day_out &o, const std::vector<reco
         line(s, "$level_%c << EOD", ax);
         double t = 0, top = std::max({d.limit[a], d.action[a], o.a8[a]});
         for (const operation &op : d.ops) {
-            double ka = op.ax[a].given ? health_k(a) * op.ax[a].a_w : 0;
+            double ka = ka_of(op, a);
             line(s, "%s %s %s", num(t).c_str(), num(t + op.hours).c_str(), num(ka).c_str());
             top = std::max(top, ka);
             t += op.hours;
@@ -209,7 +243,7 @@ std::string day_script(const day_in &d, const day_out &o, const std::vector<reco
         line(s, "$a8_%c << EOD", ax);
         line(s, "0 0");
         for (std::size_t i = 0; i < d.ops.size(); i++) {
-            double ka = d.ops[i].ax[a].given ? health_k(a) * d.ops[i].ax[a].a_w : 0;
+            double ka = ka_of(d.ops[i], a);
             double e0 = t0 * ends[i].a8 * ends[i].a8;
             for (int k = 1; k < 40; k++) {
                 double dt = d.ops[i].hours * k / 40;
@@ -222,7 +256,7 @@ std::string day_script(const day_in &d, const day_out &o, const std::vector<reco
         const bool more = d.ops.size() == 1 && xmax > hours;
         if (more) {
             line(s, "$more_%c << EOD", ax);
-            double ka = health_k(a) * d.ops[0].ax[a].a_w;
+            double ka = ka_of(d.ops[0], a);
             for (int k = 0; k <= 40; k++) {
                 double h = hours + (xmax - hours) * k / 40;
                 line(s, "%s %s", num(h).c_str(), num(ka * std::sqrt(h / t0)).c_str());
@@ -246,7 +280,9 @@ std::string day_script(const day_in &d, const day_out &o, const std::vector<reco
         for (std::size_t i = 0; i < d.ops.size(); i++) {
             const axis_in &x = d.ops[i].ax[a];
             std::string what = "operation " + std::to_string(i + 1) +
-                               (x.given ? std::string(", ") + weighting_names[x.weighting - 1] : ", not given");
+                               (!x.given                 ? std::string(", not given")
+                                : std::string(", ") + weighting_names[x.weighting - 1] +
+                                      (exposure_axis(x) ? "" : ", not in A(8)"));
             line(s, "set label %d %s at %s, graph 0.04 center textcolor rgb '#555555' front", ++tag, quoted(what).c_str(),
                  num(t + d.ops[i].hours / 2).c_str());
             t += d.ops[i].hours;

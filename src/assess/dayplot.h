@@ -18,6 +18,14 @@ struct record_trace {
     double mtvv, t_mtvv;       // the highest and when, m/s^2 and s
 };
 
+// The points of a record's running r.m.s. that the picture draws, at most.
+constexpr std::size_t trace_points = 4096;
+
+// The running r.m.s. of every record axis of the day, operation after
+// operation, x, y, z, as read_sources kept them; named by the record, and by
+// its operation too in a day of several.
+std::vector<record_trace> record_traces(const day_in &d);
+
 // The A(8) of axis a after each operation, t hours into the day (the
 // operations one after another in the command line's order): the points
 // where its slope changes. The last is a8(d.ops, a), to the bit.

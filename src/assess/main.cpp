@@ -75,7 +75,7 @@ int main(int argc, char **argv)
             return 1;
         return emit(r.curve ? curve_csv(s) : r.csv ? bands_csv(s) : bands_report(r.day, s), true);
     }
-    if (!read_sources(r.day, *room))
+    if (!read_sources(r.day, *room, r.plot.empty() ? 0 : trace_points))
         return 1;
     day_out o = assess(r.day);
     if (beyond_range(r.day, o)) {
@@ -88,7 +88,7 @@ int main(int argc, char **argv)
         bool svg = pic.size() > 4 && (pic.compare(pic.size() - 4, 4, ".svg") == 0 ||
                                       pic.compare(pic.size() - 4, 4, ".SVG") == 0);
         std::string draft = draft_name(pic), why;
-        if (!draw(day_script(r.day, o, {}, draft, svg), draft, pic, why)) {
+        if (!draw(day_script(r.day, o, record_traces(r.day), draft, svg), draft, pic, why)) {
             std::string line = "corvane-assess: ";
             show(line, reinterpret_cast<const unsigned char *>(pic.data()), pic.size());
             say(line + ": " + (why.empty() ? "gnuplot could not draw it" : why));

@@ -75,6 +75,16 @@ static std::string standing_text(standing s, unsigned bits)
     return std::string(s == reached ? "reached, not exceeded" : "exceeded") + " (" + axes(bits) + ")";
 }
 
+// A dose value's standing: partial figures that stay below a value leave
+// the day's open.
+static std::string dose_standing_text(standing s, standing partial, unsigned bits)
+{
+    if (s != unknown)
+        return standing_text(s, bits);
+    return std::string("not known (the records: ") +
+           (partial == below ? "not reached)" : "reached on " + axes(bits) + ")");
+}
+
 static std::string reach_text(double h)
 {
     if (std::isinf(h))
@@ -113,10 +123,118 @@ static std::string coverage(const axis_in &x)
     return s + "without " + miss;
 }
 
+// The source of an axis as the operation's table shows it.
+static std::string source_text(const axis_in &x)
+{
+    switch (x.kind) {
+    case src_level:
+        return "level given";
+    case src_file:
+        return x.file + ", " + units_names[x.units - 1];
+    case src_table:
+        return x.file + ", table column " + std::to_string(x.column ? x.column : 2) + ", " +
+               units_names[x.units - 1];
+    case src_record:
+        break;
+    }
+    return x.file + ", record column " + std::to_string(x.column) + (x.units == 1 ? ", g" : "");
+}
+
+// A figure of the record table, marked where it lies above its threshold;
+// "-" for a ratio to an a_w of 0.
+static std::string marked(double v, bool over)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, " %9s%c", std::isnan(v) ? "-" : g4(v).c_str(), over ? '*' : ' ');
+    return b;
+}
+
+// What the record tells of an operation's axes beside a_w: the crest
+// factor, MTVV and the two ratios, the measured VDV and the one over the
+// operation's hours, k VDV_exp; Wf's MSDV. Each record's time once.
+static void record_rows(std::string &s, const operation &op, std::vector<std::string> &warn, std::size_t i)
+{
+    std::vector<int> seen;
+    for (const axis_in &x : op.ax)
+        if (x.given && x.kind == src_record && std::find(seen.begin(), seen.end(), x.group) == seen.end()) {
+            seen.push_back(x.group);
+            add(s, "  record %s: %s samples at %s Hz, T = %s s\n", x.file.c_str(), std::to_string(x.samples).c_str(),
+                g4(x.fs).c_str(), g4(x.fig.duration).c_str());
+        }
+    if (seen.empty())
+        return;
+    s += "  axis";
+    for (const char *label : {"crest", "MTVV", "MTVV/a_w", "VDV ratio", "VDV", "k VDV_exp"})
+        add(s, " %9s ", label);
+    s.back() = '\n';
+    for (int a = 0; a < naxes; a++) {
+        const axis_in &x = op.ax[a];
+        if (!x.given || x.kind != src_record)
+            continue;
+        const record_figures &f = x.fig;
+        bool crest = f.crest > 9, mtvv = f.mtvv_ratio > mtvv_ratio_limit, vdv = f.vdv_ratio > vdv_ratio_limit;
+        add(s, "  %c   ", axis_names[a]);
+        s += marked(f.crest, crest) + marked(f.mtvv, false) + marked(f.mtvv_ratio, mtvv) + marked(f.vdv_ratio, vdv);
+        s += marked(f.vdv, false);
+        if (exposure_axis(x))
+            s += marked(health_k(a) * vdv_exposure(x, op.hours), false);
+        else
+            add(s, " %9s", "-");
+        while (s.back() == ' ')
+            s.pop_back();
+        s += "\n";
+        if (!exposure_axis(x))
+            add(s, "  %c: motion sickness dose value MSDV = %s m/s^1.5 over T\n", axis_names[a], g4(f.msdv).c_str());
+        if (exposure_axis(x) && (crest || mtvv || vdv)) {
+            std::string why;
+            if (crest)
+                why = "crest factor > 9";
+            if (mtvv)
+                why += std::string(why.empty() ? "" : ", ") + "MTVV/a_w > " + g4(mtvv_ratio_limit);
+            if (vdv)
+                why += std::string(why.empty() ? "" : ", ") + "VDV ratio > " + g4(vdv_ratio_limit);
+            warn.push_back(std::string(1, axis_names[a]) + " in operation " + std::to_string(i + 1) + ": " + why);
+        }
+    }
+}
+
+// The day by the dose value.
+static void dose_section(std::string &s, const day_in &d, const day_out &o)
+{
+    const dose_out &v = o.dose;
+    s += "\nDaily vibration dose value VDV, m/s^1.75\n";
+    if (!v.axes) {
+        s += "  no axis of the daily exposure comes from a record\n";
+        return;
+    }
+    for (int a = 0; a < naxes; a++) {
+        if (!(o.axes >> a & 1))
+            continue;
+        if (!(v.axes >> a & 1))
+            add(s, "  %c %10s  no record gives it\n", axis_names[a], "-");
+        else
+            add(s, "  %c %10s%s\n", axis_names[a], g4(v.vdv[a]).c_str(),
+                v.partial >> a & 1 ? "  at least (the records only)" : "");
+    }
+    add(s, "  VDV = %s%s m/s^1.75 (%s %s)\n", v.partial ? "at least " : "", g4(v.top).c_str(),
+        axes(v.top_axes).c_str(), v.top_axes & (v.top_axes - 1) ? "axes" : "axis");
+    add(s, "  exposure action value %s m/s^1.75: %s\n", per_axis(d.vdv_action, o.axes).c_str(),
+        dose_standing_text(v.action, v.records_action, v.action_axes).c_str());
+    add(s, "  exposure limit value %s m/s^1.75: %s\n", per_axis(d.vdv_limit, o.axes).c_str(),
+        dose_standing_text(v.limit, v.records_limit, v.limit_axes).c_str());
+    if (d.ops.size() == 1 && !v.partial) {
+        add(s, "  time to reach the exposure action value: %s\n", reach_text(v.to_action).c_str());
+        add(s, "  time to reach the exposure limit value: %s\n", reach_text(v.to_limit).c_str());
+    }
+}
+
 std::string report(const day_in &d, const day_out &o)
 {
-    std::string s = "Whole-body vibration: daily exposure and comfort by the r.m.s. method\n";
-    std::vector<std::string> notes;
+    std::string s = o.records ? "Whole-body vibration: daily exposure and comfort by the r.m.s. method\n"
+                                "and by the vibration dose value\n"
+                              : "Whole-body vibration: daily exposure and comfort by the r.m.s. method\n";
+    std::vector<std::string> notes, warn;
+    bool spectra = false;
     for (std::size_t i = 0; i < d.ops.size(); i++) {
         const operation &op = d.ops[i];
         add(s, "\nOperation %ld: %g h\n", long(i + 1), op.hours);
@@ -130,50 +248,90 @@ std::string report(const day_in &d, const day_out &o)
                                     std::to_string(i + 1) + ": it counts 0 there.");
                 continue;
             }
+            spectra = spectra || x.kind != src_record;
+            if (!exposure_axis(x)) {
+                add(s, "  %c     %-9s %10s %6s %10s  %s\n", axis_names[a], weighting_names[x.weighting - 1],
+                    g4(x.a_w).c_str(), "-", "-", source_text(x).c_str());
+                notes.push_back(std::string(1, axis_names[a]) + " is weighted Wf in operation " +
+                                std::to_string(i + 1) + ": motion sickness, not a daily exposure;");
+                notes.push_back("  it has no A(8) and no part in a_v.");
+                continue;
+            }
             given |= 1u << a;
-            std::string src = x.file.empty() ? "level given" : x.file + ", " + units_names[x.units - 1];
             add(s, "  %c     %-9s %10s %6s %10s  %s\n", axis_names[a], weighting_names[x.weighting - 1],
-                g4(x.a_w).c_str(), g4(health_k(a)).c_str(), g4(health_k(a) * x.a_w).c_str(), src.c_str());
+                g4(x.a_w).c_str(), g4(health_k(a)).c_str(), g4(health_k(a) * x.a_w).c_str(), source_text(x).c_str());
             if (x.weighting != posture_weighting(a))
                 notes.push_back(std::string(1, axis_names[a]) + " is weighted " +
                                 weighting_names[x.weighting - 1] + " in operation " + std::to_string(i + 1) +
                                 ", not " + weighting_names[posture_weighting(a) - 1] +
                                 " as for the daily exposure.");
         }
-        double av = total_value(op, d.comfort_k);
-        add(s, "  vibration total value a_v = %s m/s^2 (k = %s)\n", g4(av).c_str(),
-            per_axis(d.comfort_k, given).c_str());
-        add(s, "  likely reaction: %s\n", reactions_text(comfort(av)).c_str());
+        if (given) {
+            double av = total_value(op, d.comfort_k);
+            add(s, "  vibration total value a_v = %s m/s^2 (k = %s)\n", g4(av).c_str(),
+                per_axis(d.comfort_k, given).c_str());
+            add(s, "  likely reaction: %s\n", reactions_text(comfort(av)).c_str());
+        }
+        record_rows(s, op, warn, i);
     }
 
-    add(s, "\nDaily exposure A(8), T0 = %g h\n", t0);
-    for (int a = 0; a < naxes; a++)
-        if (o.axes >> a & 1)
-            add(s, "  %c %10s\n", axis_names[a], g4(o.a8[a]).c_str());
-    add(s, "  A(8) = %s m/s^2 (%s %s)\n", g4(o.top).c_str(), axes(o.top_axes).c_str(),
-        o.top_axes & (o.top_axes - 1) ? "axes" : "axis");
-    add(s, "  exposure action value %s m/s^2: %s\n", per_axis(d.action, o.axes).c_str(),
-        standing_text(o.action, o.action_axes).c_str());
-    add(s, "  exposure limit value %s m/s^2: %s\n", per_axis(d.limit, o.axes).c_str(),
-        standing_text(o.limit, o.limit_axes).c_str());
-    if (d.ops.size() == 1) {
-        add(s, "  time to reach the exposure action value: %s\n", reach_text(o.to_action).c_str());
-        add(s, "  time to reach the exposure limit value: %s\n", reach_text(o.to_limit).c_str());
+    if (o.axes) {
+        add(s, "\nDaily exposure A(8), T0 = %g h\n", t0);
+        for (int a = 0; a < naxes; a++)
+            if (o.axes >> a & 1)
+                add(s, "  %c %10s\n", axis_names[a], g4(o.a8[a]).c_str());
+        add(s, "  A(8) = %s m/s^2 (%s %s)\n", g4(o.top).c_str(), axes(o.top_axes).c_str(),
+            o.top_axes & (o.top_axes - 1) ? "axes" : "axis");
+        add(s, "  exposure action value %s m/s^2: %s\n", per_axis(d.action, o.axes).c_str(),
+            standing_text(o.action, o.action_axes).c_str());
+        add(s, "  exposure limit value %s m/s^2: %s\n", per_axis(d.limit, o.axes).c_str(),
+            standing_text(o.limit, o.limit_axes).c_str());
+        if (d.ops.size() == 1) {
+            add(s, "  time to reach the exposure action value: %s\n", reach_text(o.to_action).c_str());
+            add(s, "  time to reach the exposure limit value: %s\n", reach_text(o.to_limit).c_str());
+        }
+        std::string p;
+        for (int a = 0; a < naxes; a++)
+            if (o.axes >> a & 1)
+                p += std::string(p.empty() ? "" : ", ") + axis_names[a] + " " + g4(o.points[a]);
+        add(s, "  exposure points: %s; the day %s\n", p.c_str(), g4(o.top_points).c_str());
+    } else {
+        s += "\nDaily exposure: none, no axis is weighted for it\n";
     }
+    if (o.records && o.axes)
+        dose_section(s, d, o);
 
-    s += "\nNotes\n"
-         "  r.m.s. (basic) method only: a PSD carries no crest factor, so shocks\n"
-         "  are not assessed; above a crest factor of 9 ISO 2631-1 asks for VDV\n"
-         "  or MTVV.\n";
+    s += "\nNotes\n";
+    if (!o.records)
+        s += "  r.m.s. (basic) method only: a PSD carries no crest factor, so shocks\n"
+             "  are not assessed; above a crest factor of 9 ISO 2631-1 asks for VDV\n"
+             "  or MTVV.\n";
+    else {
+        for (const std::string &w : warn)
+            s += "  * " + w + ":\n";
+        if (!warn.empty())
+            s += "    the r.m.s. assessment (A(8), points) may understate the exposure\n"
+                 "    (ISO 2631-1, 6.2.2 and 6.3.3): go by the daily vibration dose value.\n";
+        s += "  From a record: the crest factor, MTVV (linear, over 1 s), MTVV/a_w,\n"
+             "  the VDV ratio VDV / (a_w T^1/4) and the VDV over its time T, as\n"
+             "  corvane-record gives them; k VDV_exp = k VDV (T_exp / T)^1/4 for the\n"
+             "  operation's hours. Operations add as (sum of (k VDV_exp)^4)^1/4.\n";
+        if (spectra)
+            s += "  A spectrum or a level carries no crest factor and no dose value: its\n"
+                 "  axes are assessed by the r.m.s. method only, and shocks in them not.\n";
+    }
+    if (o.axes)
+        s += "  Exposure points: 100 (k a_w / 0.5)^2 T_exp / 8 h, adding over the\n"
+             "  operations: 100 is 0.5 m/s^2 A(8), 529 is 1.15 m/s^2 A(8).\n";
     for (const std::string &n : notes)
         s += "  " + n + "\n";
-    // The files by the range their weighting rests on, each file once.
+    // The spectra by the range their weighting rests on, each once.
     for (long w : {1L, 3L}) {
         purpose p = range_of(w);
         std::vector<std::string> seen;
         for (const operation &op : d.ops)
             for (const axis_in &x : op.ax)
-                if (x.given && !x.file.empty() && range_of(x.weighting).lo == p.lo) {
+                if (x.given && (x.kind == src_file || x.kind == src_table) && range_of(x.weighting).lo == p.lo) {
                     std::string c = coverage(x);
                     if (std::find(seen.begin(), seen.end(), c) == seen.end())
                         seen.push_back(c);

@@ -1,17 +1,92 @@
 #include "assess/sources.h"
 
-bool read_sources(day_in &d, spectrum_room &room)
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "base/fileid.h"
+#include "base/io.h"
+#include "base/say.h"
+#include "record/fault.h"
+#include "record/weigh.h"
+
+// The axes of op that the record of x's argument gives, weighted in one
+// pass, their figures put in place. A column named goes to its one axis;
+// otherwise the record's columns are time,x,y,z, or the time and the axes
+// named when it has as many.
+static bool read_record(operation &op, const axis_in &x, std::size_t trace)
+{
+    reading r;
+    r.trace = trace;
+    unsigned bits = 0;
+    for (int a = 0; a < naxes; a++)
+        if (op.ax[a].given && op.ax[a].kind == src_record && op.ax[a].group == x.group)
+            bits |= 1u << a;
+    r.gravity = x.units == 1 ? 9.81 : 1;
+    r.columns_hint = "a column for each axis, as z:rec:c4=RECORD";
+    if (x.column) {
+        r.columns.resize(std::size_t(x.column));
+        r.columns[0].axis = col_time;
+        r.columns.back() = {__builtin_ctz(bits), int(x.weighting - 1)};
+    } else {
+        r.only = bits;
+        // The axes of one argument name one weighting, or each its posture's.
+        bool one = true;
+        for (int a = 0; a < naxes; a++)
+            one = one && (!(bits >> a & 1) || op.ax[a].weighting == x.weighting);
+        r.weighting = one ? int(x.weighting - 1) : -1;
+    }
+
+    const char *name = x.file.c_str();
+    if (is_folder(name)) {
+        say_failed(name, EISDIR);
+        return false;
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(io_open(name, "rb"), io_close);
+    if (!in) {
+        say_failed(name, errno);
+        return false;
+    }
+    record_out o;
+    record_fault f;
+    if (!weigh_record(in.get(), r, nullptr, o, f)) {
+        if (f.err)
+            say_failed(name, f.err);
+        else
+            say_at(x.file, f.line, f.why, f.text);
+        return false;
+    }
+    for (const axis_out &ao : o.axes) {
+        axis_in &y = op.ax[ao.axis];
+        y.a_w = ao.fig.a_w;
+        y.fig = ao.fig;
+        y.fs = o.fs;
+        y.samples = o.samples;
+        y.column = long(ao.column + 1);
+        y.trace = ao.trace;
+    }
+    return true;
+}
+
+bool read_sources(day_in &d, spectrum_room &room, std::size_t trace)
 {
     for (operation &op : d.ops)
-        for (axis_in &x : op.ax)
-            if (x.given && !x.file.empty()) {
-                psd_levels l;
-                if (!psd_file_levels(x.file.c_str(), x.units, x.weighting, room, l))
+        for (axis_in &x : op.ax) {
+            if (!x.given || x.kind == src_level || (x.kind == src_record && x.fs > 0))
+                continue;
+            if (x.kind == src_record) {
+                if (!read_record(op, x, trace))
                     return false;
-                x.a_w = l.weighted;
-                x.flo = l.flo;
-                x.fhi = l.fhi;
-                x.npts = l.npts;
+                continue;
             }
+            psd_levels l;
+            if (x.kind == src_table ? !psd_table_levels(x.file.c_str(), x.units, x.weighting, x.column, room, l)
+                                    : !psd_file_levels(x.file.c_str(), x.units, x.weighting, room, l))
+                return false;
+            x.a_w = l.weighted;
+            x.flo = l.flo;
+            x.fhi = l.fhi;
+            x.npts = l.npts;
+        }
     return true;
 }

@@ -1,11 +1,15 @@
-// The file sources of a day, each read as corvane reads it.
+// The file sources of a day: each spectrum read as corvane reads it, each
+// record weighted as corvane-record weighs it.
 #pragma once
+
+#include <cstddef>
 
 #include "assess/assess.h"
 #include "assess/psd.h"
 
-// Fills a_w, flo, fhi and npts of every axis that a file gives, in the
-// order of the command line, each file read into room in turn. False at
-// the first file that gives no sound level, having said why on standard
-// error.
-bool read_sources(day_in &d, spectrum_room &room);
+// Fills a_w, and the figures of its source, of every axis that a file
+// gives, operation after operation; a record that gives several axes is
+// read once for them all, and keeps its running r.m.s. in at most trace
+// points (0: none). Spectra are read into room in turn. False at the first
+// file that gives no sound level, having said why on standard error.
+bool read_sources(day_in &d, spectrum_room &room, std::size_t trace = 0);

@@ -53,11 +53,47 @@ void figures_acc::add(const double *aw, std::size_t n) {
         mtvv2_ = ms;
         mtvv_at_ = n_;
       }
+      if (most_)
+        keep(ms);
       ++n_;
     }
     sum2_.add(s2);
     sum4_.add(s4);
   }
+}
+
+void figures_acc::keep_trace(std::size_t most) {
+  most_ = std::max<std::size_t>(2, most & ~std::size_t(1));
+  kept_.reserve(most_);
+}
+
+void figures_acc::keep(double ms) {
+  // The first of equals, as the MTVV is taken.
+  if (now_.at < 0 || ms > now_.ms)
+    now_ = {n_, ms};
+  if (--left_ > 0)
+    return;
+  kept_.push_back(now_);
+  now_.at = -1;
+  if (kept_.size() == most_) {
+    for (std::size_t i = 0; i < most_ / 2; ++i) {
+      const kept &a = kept_[2 * i], &b = kept_[2 * i + 1];
+      kept_[i] = b.ms > a.ms ? b : a;
+    }
+    kept_.resize(most_ / 2);
+    stretch_ *= 2;
+  }
+  left_ = stretch_;
+}
+
+std::vector<trace_point> figures_acc::trace() const {
+  std::vector<trace_point> t;
+  t.reserve(kept_.size() + 1);
+  for (const kept &k : kept_)
+    t.push_back({double(k.at) / fs_, std::sqrt(k.ms)});
+  if (now_.at >= 0)
+    t.push_back({double(now_.at) / fs_, std::sqrt(now_.ms)});
+  return t;
 }
 
 record_figures figures_acc::result() const {

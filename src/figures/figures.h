@@ -20,6 +20,12 @@ struct record_figures {
   double msdv;           // (integral of a_w^2 dt)^1/2, m/s^1.5 (a figure of Wf)
 };
 
+// A point of the running r.m.s. as a picture draws it.
+struct trace_point {
+  double t;              // s from the record's start, as mtvv_time
+  double rms;            // m/s^2
+};
+
 // The thresholds above which the running r.m.s. and the dose value add to
 // the basic r.m.s. method.
 constexpr double mtvv_ratio_limit = 1.5;
@@ -45,7 +51,21 @@ public:
   void add(const double *aw, std::size_t n);
   record_figures result() const;
 
+  // Keeps the running r.m.s. for a picture too, in at most most points
+  // (even, 2 or more): each the highest of a stretch of samples, at the
+  // sample that has it, so that the MTVV is one of them, to the bit. The
+  // stretches start one sample long; whenever most are full they merge in
+  // pairs and double, so a record of any length keeps between most / 2 and
+  // most, in memory that does not grow with it. Called before add.
+  void keep_trace(std::size_t most);
+  std::vector<trace_point> trace() const;
+
 private:
+  struct kept {
+    long long at;                // the sample
+    double ms;                   // its running mean square
+  };
+  void keep(double ms);
   struct sum {                   // Neumaier's compensated sum
     double s = 0, c = 0;
     void add(double v);
@@ -64,4 +84,8 @@ private:
   long long peak_at_ = 0;
   double mtvv2_ = 0;             // the largest running mean square
   long long mtvv_at_ = 0;
+  std::size_t most_ = 0;         // the trace's points at most; 0: no trace
+  long long stretch_ = 1, left_ = 1;  // its stretch's samples, and those still to come
+  kept now_{-1, 0};              // the highest of the stretch under way; at -1: none yet
+  std::vector<kept> kept_;       // of the stretches done
 };

@@ -6,8 +6,6 @@
 
 #include "weighting/tables.h"
 
-const char axis_names[naxes + 1] = "xyz";
-
 const char usage[] =
     "Usage: corvane-record [OPTION]... RECORD\n"
     "Weights a measured acceleration record in time per ISO 2631-1 and reports\n"
@@ -39,11 +37,6 @@ const char usage[] =
     "  --help, --version\n"
     "\n"
     "Example: corvane-record seat.csv\n";
-
-int default_weighting(int axis)
-{
-    return axis == ax_z ? 0 : 1;
-}
 
 static std::string lower(std::string s)
 {
@@ -209,5 +202,6 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             return fail("--rate and a time column: the time column gives the rate; name it - to give --rate");
     if (r.segment && r.psd.empty())
         return fail("--segment without --psd");
+    r.welch = !r.psd.empty();
     return args_run;
 }

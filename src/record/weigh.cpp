@@ -31,9 +31,11 @@ std::string g6(double v)
 // the same weighting, its figures, its PSD, and the weighted samples not
 // yet written with the other axes'.
 struct axis_run {
-    axis_run(axis_out &o, const filter_design &d, double fs, const request &r)
+    axis_run(axis_out &o, const filter_design &d, double fs, const reading &r)
         : out(o), filter(d), fig(fs, r.tau, r.exponential)
     {
+        if (r.trace)
+            fig.keep_trace(r.trace);
     }
     axis_out &out;
     weighting_filter filter;
@@ -44,7 +46,7 @@ struct axis_run {
 
 class pipeline {
 public:
-    pipeline(const request &r, record_out &o, record_fault &f, safe_file *w) : r_(r), o_(o), f_(f), w_(w) {}
+    pipeline(const reading &r, record_out &o, record_fault &f, safe_file *w) : r_(r), o_(o), f_(f), w_(w) {}
     bool run(std::FILE *in);
 
 private:
@@ -74,7 +76,7 @@ private:
         return fault(line, "time " + num(t) + " s does not rise above " + num(before) + " s");
     }
 
-    const request &r_;
+    const reading &r_;
     record_out &o_;
     record_fault &f_;
     safe_file *w_;
@@ -89,20 +91,30 @@ private:
 };
 
 // What each cell holds: as named, or by default time,x,y,z for four
-// columns and, with a rate given, x,y,z for three.
+// columns and, with a rate given, x,y,z for three; with only some axes
+// asked for, those after the time, in the order x, y, z, when the record
+// has as many columns.
 bool pipeline::roles(std::size_t width)
 {
     std::vector<column_role> roles = r_.columns;
     if (roles.empty()) {
-        std::size_t want = r_.rate > 0 ? 3 : 4;
-        if (width != want)
+        std::size_t want = r_.rate > 0 ? 3 : 4, asked = std::size_t(__builtin_popcount(r_.only));
+        bool few = r_.only && width == asked + (r_.rate > 0 ? 0 : 1) && width != want;
+        if (width != want && !few)
             return fault(o_.header + 1, std::to_string(width) + (width == 1 ? " column" : " columns") +
-                                            ": say what each holds with --columns, as --columns " +
-                                            (r_.rate > 0 ? "z" : "time,z"));
+                                            ": say what each holds with " +
+                                            (r_.columns_hint ? std::string(r_.columns_hint)
+                                                             : std::string("--columns, as --columns ") +
+                                                                   (r_.rate > 0 ? "z" : "time,z")));
         if (r_.rate <= 0)
             roles.push_back({col_time, -1});
         for (int a = 0; a < naxes; a++)
-            roles.push_back({a, -1});
+            if (!few || r_.only >> a & 1)
+                roles.push_back({a, -1});
+        if (r_.only)
+            for (column_role &c : roles)
+                if (c.axis >= 0 && !(r_.only >> c.axis & 1))
+                    c.axis = col_skip;
     }
     if (r_.rate <= 0 && std::none_of(roles.begin(), roles.end(), [](auto &c) { return c.axis == col_time; }))
         return fault(0, "no time column: name one with --columns, or give the rate with --rate");
@@ -111,7 +123,9 @@ bool pipeline::roles(std::size_t width)
             if (roles[c].axis == a) {
                 axis_out x;
                 x.axis = a;
-                x.weighting = roles[c].weighting >= 0 ? roles[c].weighting : default_weighting(a);
+                x.weighting = roles[c].weighting >= 0 ? roles[c].weighting
+                              : r_.weighting >= 0 ? r_.weighting
+                                                  : default_weighting(a);
                 x.column = c;
                 o_.axes.push_back(x);
             }
@@ -203,7 +217,7 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
         if (!d)
             d = std::make_unique<filter_design>(design_weighting(x.weighting, o_.fs));
         axes_.push_back(std::make_unique<axis_run>(x, *d, o_.fs, r_));
-        if (!r_.psd.empty()) {
+        if (r_.welch) {
             x.nseg = r_.segment ? r_.segment : default_segment(o_.fs, x.weighting);
             axes_.back()->welch = std::make_unique<welch_acc>(o_.fs, x.nseg);
         }
@@ -299,6 +313,7 @@ bool pipeline::end()
                             " s: shorter than the running r.m.s.'s " + g6(r_.tau) + " s");
     for (auto &a : axes_) {
         const record_figures &g = a->out.fig = a->fig.result();
+        a->out.trace = a->fig.trace();
         // Squares and fourth powers of values near the top of the doubles' range.
         for (double v : {g.a_w, g.peak, g.mtvv, g.vdv, g.evdv, g.msdv})
             if (!std::isfinite(v))
@@ -361,7 +376,12 @@ bool pipeline::run(std::FILE *in)
 
 } // namespace
 
-bool weigh_record(std::FILE *in, const request &r, safe_file *weighted, record_out &o, record_fault &f)
+int default_weighting(int axis)
+{
+    return axis == ax_z ? 0 : 1;
+}
+
+bool weigh_record(std::FILE *in, const reading &r, safe_file *weighted, record_out &o, record_fault &f)
 {
     o = record_out{};
     f = record_fault{};

@@ -7,10 +7,39 @@
 #include <string>
 #include <vector>
 
+#include "base/axes.h"
 #include "figures/figures.h"
-#include "record/args.h"
 
 class safe_file;
+
+// What one column of the record holds: an axis, the time, or nothing read.
+constexpr int col_time = -1, col_skip = -2;
+struct column_role {
+    int axis = col_skip;   // ax_x..ax_z, col_time or col_skip
+    int weighting = -1;    // of an axis, ORDER W
+};
+
+// How a record is read and weighed.
+struct reading {
+    std::vector<column_role> columns;  // by position; empty: the default for the width
+    unsigned only = 0;                 // with the default columns, the axes taken (bits 1 << ax_x...); 0: all
+    int weighting = -1;                // of the axes by default, ORDER W; -1: the posture's
+    const char *columns_hint = nullptr;  // how to name the columns, in the line for a width not taken;
+                                         // null: --columns
+    double rate = 0;                   // samples a second, for a record without time; 0: from time
+    double gravity = 1;                // m/s^2 per unit of the record: 1, or 9.81 for g
+    long header = -1;                  // header lines; -1: found
+    double tau = 1;                    // s, of the running r.m.s.
+    bool exponential = false;          // the running r.m.s. averaged exponentially
+    bool keep_offset = false;          // weigh the record from rest, its offset in
+    bool welch = false;                // each axis's PSD too
+    std::size_t segment = 0;           // samples per PSD segment; 0: the default
+    std::size_t trace = 0;             // the running r.m.s.'s points kept for a picture, at most; 0: none
+};
+
+// The weighting an axis takes when none is named: Wd on x and y, Wk on z,
+// the seated or standing posture's.
+int default_weighting(int axis);
 
 // The rate a time column gives is its mean step's over the record's first
 // lead_seconds, and the offset of an axis is its mean over them; over the
@@ -31,6 +60,7 @@ struct axis_out {
     std::size_t segments = 0;    // segments averaged
     double df = 0;               // Hz
     std::vector<double> psd;     // bins 0 .. nseg/2, (m/s^2)^2/Hz
+    std::vector<trace_point> trace;  // the running r.m.s. as figures_acc keeps it; empty without
 };
 
 struct record_out {
@@ -56,4 +86,4 @@ struct record_fault {
 // Reads the record from in as r asks and fills o; writes the weighted
 // record to weighted when it is given. False, with f filled, at the first
 // fault.
-bool weigh_record(std::FILE *in, const request &r, safe_file *weighted, record_out &o, record_fault &f);
+bool weigh_record(std::FILE *in, const reading &r, safe_file *weighted, record_out &o, record_fault &f);

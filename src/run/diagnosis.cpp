@@ -257,6 +257,10 @@ static const char stopped[] = "reading stopped at text that is not a number";
 // cannot be read again.
 void explain_at(const run_facts &r, long i, const char *why)
 {
+    if (r.lines) {
+        say(lead(r.name) + ":" + std::to_string(r.lines[i]) + ": " + why);
+        return;
+    }
     found f;
     bool ok = locate(r, i, f);
     if (ok && f.text) {

@@ -32,6 +32,8 @@ struct run_facts {
     long choice;                      // the weighting, 1 Wk to 7 Wb
     double fmin, fmax;                // its pass band, Hz
     outcome o;
+    const long long *lines = nullptr; // each point's line where a table reader read them; null: the
+                                      // scanner's input, read again for the line
 };
 
 // Why a completed run is not sound, the first that applies, or 0.
@@ -41,7 +43,7 @@ int unsound(const run_facts &r);
 void explain_run(const run_facts &r);
 
 // The line for point i of the input, why: its own line, or what went wrong
-// before it that explains it.
+// before it that explains it; with lines, its line alone.
 void explain_at(const run_facts &r, long i, const char *why);
 
 // What the line says of a point whose check failed: "amplitude below

@@ -1,11 +1,14 @@
-// The bytes are corvane-assess's command line and the spectrum of its files:
-// the arguments one a line up to the first empty line, then the spectrum.
-// Every file argument that exists reads the spectrum, from memory (a.psd,
-// an empty file in the scratch folder, or a folder, which is refused); any
-// other name fails as the system fails it. The run goes as the program's:
-// the arguments, the files, the assessment and both its forms, and its
+// The bytes are corvane-assess's command line and the contents of its
+// files: the arguments one a line up to the first empty line, then the
+// contents. Every file argument that exists reads them, from memory (a.psd,
+// an empty file in the scratch folder, or a folder, which is refused), as
+// a spectrum, a table or a record as its argument says; any other name
+// fails as the system fails it. The run goes as the program's:
+// the arguments, the files, the assessment, both its forms and the day's
+// picture as gnuplot would be given it (records' running r.m.s. kept), and its
 // lines on standard error (which begin "corvane: ", the name the fuzz
 // targets share, scratch.cpp).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +19,7 @@
 #include "fuzz.h"
 #include "assess/args.h"
 #include "assess/bands.h"
+#include "assess/dayplot.h"
 #include "assess/report.h"
 #include "assess/sources.h"
 
@@ -55,8 +59,7 @@ static void check(const day_in &d, const std::string &report_text, const std::st
         for (const axis_in &x : op.ax) {
             if (x.given && !(std::isfinite(x.a_w) && x.a_w >= 0))
                 broken("an axis's level is not a finite number of 0 or more");
-            if (x.given && !x.file.empty() &&
-                report_text.find("  " + x.file + ", " + units_names[x.units - 1] + "\n") == std::string::npos)
+            if (x.given && x.kind != src_level && report_text.find("  " + x.file + ", ") == std::string::npos)
                 broken("the report does not name a file whole");
         }
     std::vector<std::string> f;
@@ -68,6 +71,23 @@ static void check(const day_in &d, const std::string &report_text, const std::st
         bool time = f[2].rfind("hours_to_", 0) == 0;
         if (v == "-0" || v == "nan" || v == "-nan" || (v == "inf" && !time) || v == "-inf")
             broken("a CSV figure of -0, infinite or not a number");
+    }
+}
+
+// The day's picture: every number of its data finite, and each record's
+// running r.m.s. in at most trace_points points.
+static void picture_check(const std::string &script)
+{
+    for (std::size_t at = 0; (at = script.find(" << EOD\n", at)) != std::string::npos;) {
+        const bool record = script.compare(script.rfind('\n', at) + 1, 8, "$record_") == 0;
+        at += 8;
+        std::size_t end = script.find("EOD\n", at);
+        const std::string data = script.substr(at, end - at);
+        if (data.find("nan") != std::string::npos || data.find("inf") != std::string::npos)
+            broken("a number of the day's picture that is not finite");
+        if (record && std::size_t(std::count(data.begin(), data.end(), '\n')) > trace_points)
+            broken("a record's running r.m.s. in more points than the picture takes");
+        at = end;
     }
 }
 
@@ -129,12 +149,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t n)
             } else if (err_said().lines != 1) {
                 broken("a file refused without one line on standard error");
             }
-        } else if (read_sources(r.day, *room)) {
+        } else if (read_sources(r.day, *room, trace_points)) {
             if (err_said().lines != 0)
                 broken("a line on standard error for files that were read");
             day_out o = assess(r.day);
-            if (!beyond_range(r.day, o))
+            if (!beyond_range(r.day, o)) {
                 check(r.day, report(r.day, o), csv(r.day, o));
+                picture_check(day_script(r.day, o, record_traces(r.day), "day.png", false));
+            }
         } else if (err_said().lines != 1) {
             broken("a file refused without one line on standard error");
         }

@@ -1,0 +1,464 @@
+// corvane-assess on acceleration records and on spectra exported as
+// tables: a record's figures against the built corvane-record's, the day by
+// the dose value and in points against hand computations, the warning of
+// shocks, the tolerant reading of spectra, and bad sources.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "assess/psd.h"
+#include "harness.h"
+
+namespace {
+
+run_result assess(const std::vector<std::string> &args, const std::string &dir)
+{
+    return run_program(ASSESS_EXE, "CORVANE_ASSESS_WIN", dir, "", args);
+}
+
+run_result record(const std::vector<std::string> &args, const std::string &dir)
+{
+    return run_program(RECORD_EXE, "CORVANE_RECORD_WIN", dir, "", args);
+}
+
+// A CSV form as its key (all fields but the last) to the value; a key
+// that repeats keeps its values joined by "|".
+std::map<std::string, std::string> rows(const std::string &csv)
+{
+    std::map<std::string, std::string> m;
+    for (std::size_t at = 0, end; (end = csv.find('\n', at)) != std::string::npos; at = end + 1) {
+        std::size_t comma = csv.rfind(',', end);
+        std::string &v = m[csv.substr(at, comma - at)];
+        v += (v.empty() ? "" : "|") + csv.substr(comma + 1, end - comma - 1);
+    }
+    return m;
+}
+
+double num(const std::map<std::string, std::string> &m, const std::string &key)
+{
+    auto i = m.find(key);
+    return i == m.end() ? NAN : std::strtod(i->second.c_str(), nullptr);
+}
+
+std::string g4(double v)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%.4g", v);
+    return b;
+}
+
+const double pi = std::numbers::pi;
+
+// A record as a logger writes it: a header line, then a row a sample, the
+// time and the columns of s, "%.9g", split by sep.
+using signal = std::function<std::vector<double>(double t)>;
+std::string make_record(double fs, double seconds, const signal &s, const std::string &head, char sep = ',')
+{
+    std::string text = head + "\n";
+    char b[64];
+    for (long i = 0, n = std::lround(fs * seconds); i < n; i++) {
+        double t = double(i) / fs;
+        text.append(b, std::size_t(std::snprintf(b, sizeof b, "%.9g", t)));
+        for (double v : s(t))
+            text.append(b, std::size_t(std::snprintf(b, sizeof b, "%c%.9g", sep, v)));
+        text += '\n';
+    }
+    return text;
+}
+
+// Steady sinusoids, faded in over 2 s so that the weighting's high pass
+// does not ring, on x, y and z (with gravity); shocks on z when asked.
+std::vector<double> ride(double t, bool shocks)
+{
+    double fade = t < 2 ? std::pow(std::sin(pi * t / 4), 2) : 1;
+    double z = 9.81 + 0.5 * fade * std::sin(2 * pi * 5 * t);
+    if (shocks)
+        for (double at : {6.0, 9.0})
+            if (t >= at && t < at + 0.05)
+                z += 12 * std::sin(pi * (t - at) / 0.05);
+    return {0.3 * fade * std::sin(2 * pi * 3 * t), 0.2 * fade * std::sin(2 * pi * 7 * t + 1), z};
+}
+
+void copy_sample(const tmpdir &d, const std::string &name)
+{
+    spit(d / name, slurp(std::string(EXAMPLES_DIR) + "/" + name));
+}
+
+const char *const figure_keys[] = {"a_w", "crest", "mtvv", "mtvv_ratio", "vdv_ratio", "vdv"};
+
+} // namespace
+
+// A record axis in corvane-assess gives exactly the figures corvane-record
+// gives for it, whatever form names it: the default columns, fewer
+// columns for fewer axes, a column named, g and another weighting.
+TEST(assess_record, figures_as_corvane_record)
+{
+    tmpdir d;
+    auto pick = [](std::vector<int> axes, bool extra) {
+        return [axes, extra](double t) {
+            std::vector<double> all = ride(t, true), v;
+            if (extra)
+                v.push_back(21.5);   // a temperature column
+            for (int a : axes)
+                v.push_back(all[std::size_t(a)]);
+            return v;
+        };
+    };
+    spit(d / "r4.csv", make_record(400, 12, pick({0, 1, 2}, false), "time,x,y,z"));
+    spit(d / "r2.csv", make_record(400, 12, pick({2}, false), "time,z"));
+    spit(d / "r3.txt", make_record(400, 12, pick({0, 2}, false), "t;x;z", ';'));
+    spit(d / "r5.csv", make_record(400, 12, pick({0, 1, 2}, true), "time,temp,x,y,z"));
+    spit(d / "g.csv", make_record(400, 12, [](double t) { return std::vector<double>{ride(t, false)[2] / 9.81}; },
+                                  "time,z"));
+    struct {
+        std::string axes, source;
+        std::vector<std::string> rec;   // corvane-record's arguments
+        const char *msdv;               // the axis with an MSDV, or null
+    } cases[] = {
+        {"xyz", "xyz:rec=r4.csv", {"r4.csv"}, nullptr},
+        {"z", "z:rec=r4.csv", {"r4.csv"}, nullptr},
+        {"z", "z:rec=r2.csv", {"--columns", "time,z", "r2.csv"}, nullptr},
+        {"xz", "zx:rec=r3.txt", {"--columns", "time,x,z", "r3.txt"}, nullptr},
+        {"y", "y:rec:c4=r5.csv", {"--columns", "time,-,-,y", "r5.csv"}, nullptr},
+        {"xz", "xz:rec:WC=r4.csv", {"--columns", "time,x:wc,-,z:wc", "r4.csv"}, nullptr},
+        {"z", "z:g:rec:wf=g.csv", {"--units", "g", "--columns", "time,z:wf", "g.csv"}, "z"},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.source);
+        run_result a = assess({"--csv", "--hours", "2", c.source}, d.path);
+        ASSERT_EQ(a.status, 0) << a.err;
+        std::vector<std::string> args = {"--csv"};
+        args.insert(args.end(), c.rec.begin(), c.rec.end());
+        run_result r = record(args, d.path);
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto am = rows(a.out), rm = rows(r.out);
+        for (char ax : c.axes) {
+            std::string x(1, ax);
+            SCOPED_TRACE(x);
+            for (const char *k : figure_keys)
+                EXPECT_EQ(am["1," + x + "," + k], rm[x + "," + k]) << k;
+            EXPECT_EQ(am["1," + x + ",weighting"], rm[x + ",weighting"]);
+            EXPECT_EQ(am["1," + x + ",column"], rm[x + ",column"]);
+            EXPECT_EQ(am["1," + x + ",duration"], rm[",duration"]);
+            EXPECT_EQ(am["1," + x + ",rate"], rm[",rate"]);
+            if (c.msdv && ax == *c.msdv) {
+                EXPECT_EQ(am["1," + x + ",msdv"], rm[x + ",msdv"]);
+                EXPECT_EQ(am.count("1," + x + ",k_a_w"), 0u);   // no daily exposure
+            }
+        }
+        for (char ax : std::string("xyz")) {
+            if (c.axes.find(ax) == std::string::npos) {
+                EXPECT_EQ(am.count(std::string("1,") + ax + ",a_w"), 0u) << ax;
+            }
+        }
+    }
+}
+
+// A day of two operations: 1 h from a three-axis record, 3 h from the sample
+// spectra. A(8), the points, the dose value of the records and every
+// standing, computed here from the record's figures (corvane-record's)
+// and the spectra's levels.
+TEST(assess_record, day_of_record_and_spectra)
+{
+    tmpdir d;
+    spit(d / "ride.csv", make_record(400, 12, [](double t) { return ride(t, true); }, "time,x,y,z"));
+    const char *files[] = {"seat-x.psd", "seat-y.psd", "seat-z.psd"};
+    double psd[3], rec[3], vdv[3], T = 12, k[3] = {1.4, 1.4, 1};
+    auto room = std::make_unique_for_overwrite<spectrum_room>();
+    for (int a = 0; a < 3; a++) {
+        copy_sample(d, files[a]);
+        psd_levels l;
+        ASSERT_TRUE(psd_file_levels((d / files[a]).c_str(), 1, a == 2 ? 1 : 2, *room, l));
+        psd[a] = l.weighted;
+    }
+    run_result r = record({"--csv", "ride.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto rm = rows(r.out);
+    for (int a = 0; a < 3; a++) {
+        rec[a] = num(rm, std::string(1, "xyz"[a]) + ",a_w");
+        vdv[a] = num(rm, std::string(1, "xyz"[a]) + ",vdv");
+    }
+    ASSERT_EQ(num(rm, ",duration"), T);
+
+    run_result c = assess({"--csv", "--hours", "1", "xyz:rec=ride.csv", "--hours", "3", "x=seat-x.psd",
+                           "y=seat-y.psd", "z=seat-z.psd"},
+                          d.path);
+    ASSERT_EQ(c.status, 0) << c.err;
+    auto m = rows(c.out);
+    double a8[3], pts[3], dv[3];
+    for (int a = 0; a < 3; a++) {
+        std::string x(1, "xyz"[a]);
+        a8[a] = std::sqrt((std::pow(k[a] * rec[a], 2) * 1 + std::pow(k[a] * psd[a], 2) * 3) / 8);
+        pts[a] = 100 * std::pow(k[a] * rec[a] / 0.5, 2) * 1 / 8 + 100 * std::pow(k[a] * psd[a] / 0.5, 2) * 3 / 8;
+        dv[a] = k[a] * vdv[a] * std::pow(1 * 3600 / T, 0.25);   // the record's operation alone
+        EXPECT_NEAR(num(m, "day," + x + ",A8"), a8[a], 1e-14) << x;
+        EXPECT_NEAR(num(m, "day," + x + ",points"), pts[a], 1e-11) << x;
+        EXPECT_NEAR(num(m, "day," + x + ",VDV"), dv[a], 1e-13) << x;
+        EXPECT_NEAR(num(m, "1," + x + ",points"), 100 * std::pow(k[a] * rec[a] / 0.5, 2) / 8, 1e-11) << x;
+        EXPECT_NEAR(num(m, "2," + x + ",points"), 100 * std::pow(k[a] * psd[a] / 0.5, 2) * 3 / 8, 1e-11) << x;
+        EXPECT_NEAR(num(m, "1," + x + ",k_vdv_exp"), dv[a], 1e-13) << x;
+        EXPECT_EQ(m["day," + x + ",VDV_complete"], "no");   // a spectrum gives x in operation 2
+    }
+    // z has the day's A(8), the points and the dose value, 100 points
+    // being 0.5 m/s^2 A(8).
+    ASSERT_GT(a8[2], std::max(a8[0], a8[1]));
+    ASSERT_GT(dv[2], std::max(dv[0], dv[1]));
+    EXPECT_NEAR(num(m, "day,,A8"), a8[2], 1e-14);
+    EXPECT_NEAR(num(m, "day,,points"), pts[2], 1e-11);
+    EXPECT_NEAR(pts[2], 100 * std::pow(a8[2] / 0.5, 2), 1e-9);
+    EXPECT_NEAR(num(m, "day,,VDV"), dv[2], 1e-13);
+    EXPECT_EQ(m["day,,VDV_axis"], "z");
+    EXPECT_EQ(m["day,,action"], a8[2] > 0.5 ? "exceeded" : "below");
+    EXPECT_EQ(m["day,,limit"], a8[2] > 1.15 ? "exceeded" : "below");
+    // Partial figures above a value exceed it for the day; below it, the
+    // day's standing is not known.
+    ASSERT_GT(dv[2], 9.1);
+    ASSERT_LT(dv[2], 21);
+    EXPECT_EQ(m["day,,vdv_action"], "exceeded");
+    EXPECT_EQ(m["day,,vdv_action_axis"], "z");
+    EXPECT_EQ(m["day,,vdv_limit"], "unknown");
+    EXPECT_EQ(m.count("day,,hours_to_vdv_action"), 0u);
+
+    run_result t = assess({"--hours", "1", "xyz:rec=ride.csv", "--hours", "3", "x=seat-x.psd", "y=seat-y.psd",
+                           "z=seat-z.psd"},
+                          d.path);
+    ASSERT_EQ(t.status, 0) << t.err;
+    for (const std::string &line :
+         {"  exposure points: x " + g4(pts[0]) + ", y " + g4(pts[1]) + ", z " + g4(pts[2]) + "; the day " +
+              g4(pts[2]) + "\n",
+          "\nDaily vibration dose value VDV, m/s^1.75\n  x " + std::string(10 - g4(dv[0]).size(), ' ') + g4(dv[0]) +
+              "  at least (the records only)\n",
+          "  VDV = at least " + g4(dv[2]) + " m/s^1.75 (z axis)\n"
+                                            "  exposure action value 9.1 m/s^1.75: exceeded (z)\n"
+                                            "  exposure limit value 21 m/s^1.75: not known (the records: not reached)\n",
+          std::string("  A spectrum or a level carries no crest factor and no dose value: its\n")})
+        EXPECT_NE(t.out.find(line), std::string::npos) << line << t.out;
+
+    // The record's day alone is complete: the times to reach the values
+    // are those of the first axis, T (V / (k VDV))^4, and the values may
+    // be set per axis.
+    run_result one = assess({"--csv", "--vdv-action", "20,20,9.1", "--vdv-limit=21", "--hours", "1",
+                             "xyz:rec=ride.csv"},
+                            d.path);
+    ASSERT_EQ(one.status, 0) << one.err;
+    auto o = rows(one.out);
+    double to_action = HUGE_VAL, to_limit = HUGE_VAL, act[3] = {20, 20, 9.1};
+    for (int a = 0; a < 3; a++) {
+        to_action = std::min(to_action, T * std::pow(act[a] / (k[a] * vdv[a]), 4) / 3600);
+        to_limit = std::min(to_limit, T * std::pow(21 / (k[a] * vdv[a]), 4) / 3600);
+    }
+    EXPECT_NEAR(num(o, "day,,hours_to_vdv_action"), to_action, 1e-12 * to_action);
+    EXPECT_NEAR(num(o, "day,,hours_to_vdv_limit"), to_limit, 1e-12 * to_limit);
+    EXPECT_EQ(o["day,,VDV_complete"], "yes");
+    EXPECT_EQ(o["day,x,vdv_action_value"], "20");
+    EXPECT_EQ(o["day,z,vdv_action_value"], "9.1");
+    EXPECT_EQ(o["day,,vdv_action"], "exceeded");
+    EXPECT_EQ(o["day,,vdv_limit"], "below");
+}
+
+// A record with shocks, a crest factor above 9, is marked and the report
+// says in plain words that the r.m.s. assessment may understate the
+// exposure; a steady one is not.
+TEST(assess_record, shocks_warned)
+{
+    tmpdir d;
+    for (bool shocks : {true, false}) {
+        SCOPED_TRACE(shocks);
+        spit(d / "ride.csv", make_record(400, 12, [&](double t) { return ride(t, shocks); }, "time,x,y,z"));
+        auto m = rows(assess({"--csv", "--hours", "8", "xyz:rec=ride.csv"}, d.path).out);
+        run_result r = assess({"--hours", "8", "xyz:rec=ride.csv"}, d.path);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string warning = "    the r.m.s. assessment (A(8), points) may understate the exposure\n"
+                                    "    (ISO 2631-1, 6.2.2 and 6.3.3): go by the daily vibration dose value.\n";
+        if (shocks) {
+            ASSERT_GT(num(m, "1,z,crest"), 9);
+            EXPECT_EQ(m["1,z,rms_may_understate"], "yes");
+            EXPECT_NE(r.out.find("  * z in operation 1: crest factor > 9"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find(warning), std::string::npos) << r.out;
+            char row[64];
+            std::snprintf(row, sizeof row, "\n  z    %9s*", g4(num(m, "1,z,crest")).c_str());
+            EXPECT_NE(r.out.find(row), std::string::npos) << row << r.out;
+        } else {
+            for (const char *x : {"x", "y", "z"}) {
+                ASSERT_LT(num(m, std::string("1,") + x + ",crest"), 9);
+                ASSERT_LT(num(m, std::string("1,") + x + ",mtvv_ratio"), 1.5);
+                ASSERT_LT(num(m, std::string("1,") + x + ",vdv_ratio"), 1.75);
+                EXPECT_EQ(m[std::string("1,") + x + ",rms_may_understate"], "no");
+            }
+            EXPECT_EQ(r.out.find("may understate"), std::string::npos) << r.out;
+            EXPECT_EQ(r.out.find('*'), std::string::npos) << r.out;
+        }
+    }
+}
+
+// A spectrum exported as a table gives the a_w of the same points in
+// corvane's own form, to the bit: a byte-order mark, header lines,
+// semicolons and decimal commas, CR LF, the PSD in a column named. In
+// corvane's form a byte-order mark is text that stops the reading, as
+// corvane reads it.
+TEST(assess_table, spectra_as_exported)
+{
+    tmpdir d;
+    const double pts[][2] = {{0.5, 2.0021e-03}, {1, 2.031e-3}, {2, 4.5e-3}, {4, 1.2e-2}, {8, 9e-3},
+                             {16, 3e-3},        {31.5, 1e-3},  {63, 2e-4}, {80, 1e-4}};
+    std::string plain, commas = "\xEF\xBB\xBF" "Frequency (Hz),PSD (G^2/Hz)\n", semis = "Analyser export\r\nf;coh;psd\r\n";
+    char b[128];
+    for (auto &p : pts) {
+        std::snprintf(b, sizeof b, "%.9g %.9g\n", p[0], p[1]);
+        plain += b;
+        std::snprintf(b, sizeof b, "%.9g,%.9g\n", p[0], p[1]);
+        commas += b;
+        std::snprintf(b, sizeof b, "%.9g;1;%.9g\r\n", p[0], p[1]);
+        std::string line = b;
+        std::replace(line.begin(), line.end(), '.', ',');
+        semis += line;
+    }
+    spit(d / "plain.psd", plain);
+    spit(d / "bom.psd", "\xEF\xBB\xBF" + plain);
+    spit(d / "export.csv", commas);
+    spit(d / "export.txt", semis);
+    auto aw = [&](const std::string &source) {
+        run_result r = assess({"--csv", "--hours", "8", source}, d.path);
+        EXPECT_EQ(r.status, 0) << source << r.err;
+        return rows(r.out)["1,z,a_w"];
+    };
+    std::string want = aw("z=plain.psd");
+    ASSERT_NE(want, "");
+    EXPECT_EQ(aw("z:table=export.csv"), want);
+    EXPECT_EQ(aw("z:table:c3=export.txt"), want);
+    EXPECT_EQ(aw("z:table=bom.psd"), want);   // the first row is not lost
+    EXPECT_EQ(aw("z:table=plain.psd"), want);
+
+    run_result r = assess({"--hours", "8", "z=bom.psd"}, d.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "corvane-assess: bom.psd:1: reading stopped at text that is not a number: "
+                     "\"\\xEF\\xBB\\xBF0.5 0.0020021\"\n");
+
+    r = assess({"--units", "si", "--hours", "8", "z:table:c3:g=export.txt"}, d.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char *line : {"  export.txt, table column 3, G^2/Hz\n", "    export.txt: 0.5 to 80 Hz, all of it\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+    auto m = rows(assess({"--csv", "--hours", "8", "z:table:c3=export.txt"}, d.path).out);
+    EXPECT_EQ(m["1,z,file"], "export.txt");
+    EXPECT_EQ(m["1,z,table_column"], "3");
+    EXPECT_EQ(m["1,z,f_last"], "80");
+}
+
+// Bad sources: one line on standard error naming the argument, or the file
+// and its line, nothing on standard output, status 1.
+TEST(assess_record, bad_sources)
+{
+    const std::string p = "corvane-assess: ";
+    struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"z:rec=missing.csv"}, p + "missing.csv: No such file or directory"},
+        {{"z:rec=0.5"}, p + "0.5: No such file or directory"},   // a record is a file, whatever its name
+        {{"z:rec=folder"}, p + "folder: Is a directory"},
+        {{"xyz:rec=bad.csv"}, p + "bad.csv:4: column 3 is not a number: \"0.01,0.1,x,9.8\""},
+        {{"xyz:rec=five.csv"}, p + "five.csv:2: 5 columns: say what each holds with a column for each axis, "
+                                   "as z:rec:c4=RECORD"},
+        {{"xy:rec=two.csv"}, p + "two.csv:2: 2 columns: say what each holds with a column for each axis, "
+                                 "as z:rec:c4=RECORD"},
+        {{"z:rec=short.csv"}, p + "short.csv: 100 samples, 0.5 s: shorter than the running r.m.s.'s 1 s"},
+        {{"xyz:rec:c3=two.csv"}, p + "xyz:rec:c3=two.csv: a column belongs to one axis: name each on its own, "
+                                     "as z:rec:c4=two.csv"},
+        {{"z:c3=two.csv"}, p + "z:c3=two.csv: a column belongs to a record or a table, as z:rec:c3=two.csv"},
+        {{"z:rec:c1=two.csv"}, p + "z:rec:c1=two.csv: c1: the column of the values is c2 to c32768: the first "
+                                   "holds the time or the frequency"},
+        {{"z:rec:table=two.csv"}, p + "z:rec:table=two.csv: rec or table, once"},
+        {{"xx:rec=two.csv"}, p + "xx:rec=two.csv: unknown axis xx: x, y or z, each once, as xyz:rec="},
+        {{"xy=two.csv"}, p + "xy=two.csv: unknown axis xy: x, y or z"},
+        {{"z:rec=two.csv", "z=0.5"}, p + "z=0.5: axis z given twice in operation 1"},
+        {{"--vdv-limit", "0", "z=0.5"},
+         p + "--vdv-limit 0: give one value, or three for x, y and z, each a positive number of m/s^1.75"},
+        {{"z:table:c3=bad.csv"}, p + "bad.csv:4: column 3 is not a number: \"0.01,0.1,x,9.8\""},
+        {{"z:table=zero.csv"}, p + "zero.csv:3: amplitude below 1e-60"},
+        {{"z:table=falls.csv"}, p + "falls.csv:3: frequency does not rise above the one before"},
+        {{"z:table=head.csv"}, p + "head.csv: no line of numbers"},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.err);
+        tmpdir d;
+        spit(d / "bad.csv", "time,x,y,z\n0,0.1,0.2,9.8\n0.005,0.1,0.2,9.8\n0.01,0.1,x,9.8\n");
+        spit(d / "five.csv", "t,a,x,y,z\n0,1,0.1,0.2,9.8\n");
+        spit(d / "two.csv", "t,z\n0,9.8\n0.005,9.8\n");
+        spit(d / "short.csv", make_record(200, 0.5, [](double) { return std::vector<double>{9.8}; }, "t,z"));
+        spit(d / "zero.csv", "f,psd\n1,1\n2,0\n3,1\n");
+        spit(d / "falls.csv", "f,psd\n10,1\n5,1\n");
+        spit(d / "head.csv", "f,psd\n");
+        std::filesystem::create_directory(d / "folder");
+        std::vector<std::string> args = {"--hours", "8"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        if (c.args[0].rfind("--", 0) == 0)
+            args = {c.args[0], c.args[1], "--hours", "8", c.args[2]};
+        run_result r = assess(args, d.path);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err + "\n");
+    }
+}
+
+// Every quantity of the CSV, for records, tables, spectra and levels, is
+// listed in the manual page.
+TEST(assess_record, csv_keys_in_manual)
+{
+    std::string man = slurp(std::string(TESTS_DIR) + "/../docs/corvane-assess.1");
+    tmpdir d;
+    spit(d / "ride.csv", make_record(400, 12, [](double t) { return ride(t, true); }, "time,x,y,z"));
+    spit(d / "psd.csv", "f;psd\n1;0,01\n10;0,01\n");
+    std::vector<std::string> days[] = {
+        {"--hours", "4", "xyz:rec=ride.csv", "--hours", "3", "x:table:si=psd.csv", "y=0.3", "z:wf:rec=ride.csv"},
+        {"--hours", "4", "xyz:rec=ride.csv"},
+    };
+    for (auto &day : days) {
+        std::vector<std::string> args = {"--csv"};
+        args.insert(args.end(), day.begin(), day.end());
+        run_result r = assess(args, d.path);
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (auto &[key, value] : rows(r.out)) {
+            std::string q = key.substr(key.rfind(',') + 1);
+            if (q == "quantity")
+                continue;
+            bool listed = false;
+            for (const char *form : {"\n.B ", "\n.BR ", "\n.RB ( "})
+                for (std::size_t at = 0; !listed && (at = man.find(form + q, at)) != std::string::npos; at++) {
+                    char after = man[at + std::string(form).size() + q.size()];
+                    listed = after == '\n' || after == ' ' || after == ',';
+                }
+            EXPECT_TRUE(listed) << q;
+        }
+    }
+}
+
+// A record at rest has an a_w of 0: its crest factor and ratios are not
+// defined, shown as "-" and left out of the CSV, and no value is reached.
+TEST(assess_record, record_at_rest)
+{
+    tmpdir d;
+    spit(d / "rest.csv", make_record(200, 2, [](double) { return std::vector<double>{0}; }, "t,z"));
+    run_result c = assess({"--csv", "--hours", "8", "z:rec=rest.csv"}, d.path);
+    ASSERT_EQ(c.status, 0) << c.err;
+    auto m = rows(c.out);
+    EXPECT_EQ(m["1,z,a_w"], "0");
+    EXPECT_EQ(m["1,z,vdv"], "0");
+    for (const char *k : {"1,z,crest", "1,z,mtvv_ratio", "1,z,vdv_ratio"})
+        EXPECT_EQ(m.count(k), 0u) << k;
+    EXPECT_EQ(m["day,,hours_to_vdv_action"], "inf");
+    run_result r = assess({"--hours", "8", "z:rec=rest.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char *line : {"\n  z            -          0          -          -          0          0\n",
+                             "  time to reach the exposure action value: never\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+}
