@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/worker.h"
 #include "filter/design.h"
 #include "filter/filter.h"
 #include "record/numtext.h"
@@ -42,17 +43,41 @@ struct axis_run {
     std::vector<double> pending;
 };
 
+// The rows are read, their times checked, in the caller's thread; the
+// axes are weighted, their figures and PSD accumulated and the weighted
+// record written by the worker, a block at a time in the order read, while
+// the next block is read. Whatever the timing, every axis sees the same
+// samples in the same blocks, so the results are the same to the bit as
+// with no second thread; a fault of the worker's, from a block before the
+// one in hand, goes before the reading's.
 class pipeline {
 public:
-    pipeline(const request &r, record_out &o, record_fault &f, safe_file *w) : r_(r), o_(o), f_(f), w_(w) {}
+    pipeline(const request &r, record_out &o, record_fault &f, safe_file *w, bool thread)
+        : r_(r), o_(o), f_(f), w_(w), worker_(thread)
+    {
+    }
     bool run(std::FILE *in);
 
 private:
+    // A block of rows in the worker's hands.
+    struct job {
+        pipeline *p;
+        const double *rows;
+        long n;
+    };
+    static void weigh_job(void *j)
+    {
+        const auto *b = static_cast<const job *>(j);
+        b->p->weigh(b->rows, b->n);
+    }
+
+    bool flow(std::FILE *in);
     bool roles(std::size_t width);
     bool lead(table_reader &t, std::vector<double> &rows, std::vector<long long> &lines);
     bool setup(const std::vector<double> &rows, const std::vector<long long> &lines);
     bool take(const double *rows, const long long *lines, long n);
-    bool drain();
+    void weigh(const double *rows, long n);
+    bool drain(record_fault &f);
     bool end();
     bool misread(const table_reader &t)
     {
@@ -85,7 +110,11 @@ private:
     std::vector<std::unique_ptr<axis_run>> axes_;
     double before_ = 0;               // the time of the row before
     long long written_ = 0;           // weighted rows written
-    std::vector<double> x_, y_;
+    std::vector<double> x_, y_;       // the worker's: one axis's block, weighted
+    record_fault failed_;             // the worker's write fault, if any
+    std::vector<double> rows_[2];     // the first rows, then two blocks read in turn
+    job job_{};                       // the block in the worker's hands
+    worker worker_;                   // last: ended first, while all it works on is there
 };
 
 // What each cell holds: as named, or by default time,x,y,z for four
@@ -220,8 +249,8 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
     return true;
 }
 
-// Weighted rows written as far as every axis has them.
-bool pipeline::drain()
+// Weighted rows written as far as every axis has them; a write fault into f.
+bool pipeline::drain(record_fault &f)
 {
     if (!w_)
         return true;
@@ -237,7 +266,7 @@ bool pipeline::drain()
         }
         *p++ = '\n';
         if (!w_->write(line, std::size_t(p - line)))
-            return f_.err = errno, f_.writing = true, false;
+            return f.err = errno, f.writing = true, false;
     }
     written_ += (long long)n;
     for (auto &a : axes_)
@@ -267,6 +296,23 @@ bool pipeline::take(const double *rows, const long long *lines, long n)
             }
             before_ = t;
         }
+    o_.samples += n;
+    // The worker's fault, from a block before, comes first.
+    worker_.wait();
+    if (failed_.writing)
+        return false;
+    job_ = {this, rows, n};
+    worker_.run(weigh_job, &job_);
+    return true;
+}
+
+// In the worker: the axes of a block of rows weighted, the weighted rows
+// written; nothing more once a write has failed.
+void pipeline::weigh(const double *rows, long n)
+{
+    if (failed_.writing)
+        return;
+    std::size_t k = cols_.size();
     for (std::size_t a = 0; a < axes_.size(); a++) {
         axis_run &x = *axes_[a];
         for (long i = 0; i < n; i++)
@@ -278,8 +324,7 @@ bool pipeline::take(const double *rows, const long long *lines, long n)
         if (w_)
             x.pending.insert(x.pending.end(), y_.begin(), y_.begin() + std::ptrdiff_t(m));
     }
-    o_.samples += n;
-    return drain();
+    drain(failed_);
 }
 
 bool pipeline::end()
@@ -291,7 +336,7 @@ bool pipeline::end()
         if (w_)
             a->pending.insert(a->pending.end(), rest.begin(), rest.begin() + std::ptrdiff_t(m));
     }
-    if (!drain())
+    if (!drain(f_))
         return false;
     double duration = double(o_.samples) / o_.fs;
     if (duration < r_.tau)
@@ -322,6 +367,19 @@ bool pipeline::end()
 
 bool pipeline::run(std::FILE *in)
 {
+    bool ok = flow(in);
+    worker_.wait();
+    if (failed_.writing) {
+        f_ = failed_;
+        return false;
+    }
+    return ok && end();
+}
+
+// The record read and handed to the worker block by block; false at the
+// first fault of the reading's.
+bool pipeline::flow(std::FILE *in)
+{
     table_reader t(in);
     std::size_t need = 1;
     for (std::size_t c = 0; c < r_.columns.size(); c++)
@@ -336,7 +394,7 @@ bool pipeline::run(std::FILE *in)
     if (!roles(t.width()))
         return false;
 
-    std::vector<double> rows;
+    std::vector<double> &rows = rows_[0];
     std::vector<long long> lines;
     if (!lead(t, rows, lines) || !setup(rows, lines))
         return false;
@@ -344,26 +402,31 @@ bool pipeline::run(std::FILE *in)
     for (std::size_t i = 0; i < lines.size(); i += block)
         if (!take(rows.data() + i * k, lines.data() + i, long(std::min<std::size_t>(block, lines.size() - i))))
             return false;
-    rows.assign(std::size_t(block) * k, 0);
-    rows.shrink_to_fit();
+    // The first rows' room given back once the worker is done with them;
+    // then two blocks in turn.
+    worker_.wait();
+    for (std::vector<double> &b : rows_) {
+        b.assign(std::size_t(block) * k, 0);
+        b.shrink_to_fit();
+    }
     lines.assign(std::size_t(block), 0);
     lines.shrink_to_fit();
-    for (;;) {
-        long n = t.read(cols_.data(), k, rows.data(), block, lines.data());
+    for (int b = 0;; b ^= 1) {
+        long n = t.read(cols_.data(), k, rows_[b].data(), block, lines.data());
         if (n < 0)
             return misread(t);
         if (n == 0)
-            return end();
-        if (!take(rows.data(), lines.data(), n))
+            return true;
+        if (!take(rows_[b].data(), lines.data(), n))
             return false;
     }
 }
 
 } // namespace
 
-bool weigh_record(std::FILE *in, const request &r, safe_file *weighted, record_out &o, record_fault &f)
+bool weigh_record(std::FILE *in, const request &r, safe_file *weighted, record_out &o, record_fault &f, bool thread)
 {
     o = record_out{};
     f = record_fault{};
-    return pipeline(r, o, f, weighted).run(in);
+    return pipeline(r, o, f, weighted, thread).run(in);
 }
