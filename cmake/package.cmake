@@ -30,10 +30,12 @@ acceleration per ISO 2631 for the assessment of whole-body vibration. It
 applies one of the seven frequency weightings Wk, Wd, Wf, Wc, We, Wj or Wb to
 a text file of frequency and amplitude pairs, writes the weighted PSD and the
 factors applied, and reports the overall RMS acceleration before and after
-weighting. corvane-plot draws a finished run into a PNG picture with gnuplot.
+weighting. corvane-plot draws a finished run into a picture with gnuplot,
+with its levels and the one-third-octave bands where the weighted level lies.
 corvane-assess assesses a working day from the spectra of up to three axes:
 the daily exposure A(8) against the exposure action and limit values of
-Directive 2002/44/EC, and the vibration total value for comfort.
+Directive 2002/44/EC, and the vibration total value for comfort; it prints
+the bands of each spectrum, and draws the day.
 corvane-record weights a measured acceleration record in time and gives
 every figure of ISO 2631-1 per axis: a_w, the peak and crest factor, the
 MTVV, the VDV and their ratios, the eVDV and the MSDV, with the record's

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,13 +112,13 @@ TEST(plot, short_form_tells_weighting_and_units)
     spit(d / "seat.psd", seat);
     spit(d / odd, seat);
     struct { std::string answers; std::vector<std::string> args; std::string png, line; } rows[] = {
-        {"seat.psd 1 1 seat.out\n", {"seat.psd", "seat.out"}, "seat.out.png",
-         "seat.out.png: seat.psd (G^2/Hz) weighted by Wk into seat.out\n"},
+        {"seat.psd 1 1 seat.out\n", {"seat.psd", "seat.out"}, "seat.png",
+         "seat.png: seat.psd (G^2/Hz) weighted by Wk into seat.out\n"},
         {"seat.psd 2 2 seat.out\n", {"seat.psd", "seat.out", "pic.png"}, "pic.png",
          "pic.png: seat.psd ((m/s^2)^2/Hz) weighted by Wd into seat.out\n"},
         // Wf stops above 3.15 Hz: two points weighted
-        {"seat.psd 1 3 seat.out\n", {"seat.psd", "seat.out"}, "seat.out.png",
-         "seat.out.png: seat.psd (G^2/Hz) weighted by Wf into seat.out\n"},
+        {"seat.psd 1 3 seat.out\n", {"seat.psd", "seat.out"}, "seat.png",
+         "seat.png: seat.psd (G^2/Hz) weighted by Wf into seat.out\n"},
         {"./" + odd + " 2 7 -o\n", {odd, "-o", "<p|$ng"}, "<p|$ng",
          "<p|$ng: " + odd + " ((m/s^2)^2/Hz) weighted by Wb into -o\n"},
     };
@@ -136,8 +137,8 @@ TEST(plot, old_form_still_draws)
     convert(d);
     const std::string line = ": seat.psd (G^2/Hz) weighted by Wk into seat.out\n";
     struct { std::vector<std::string> args; std::string png; } rows[] = {
-        {{"seat.psd", "1", "seat.out"}, "seat.out.png"},
-        {{"seat.psd", "1", "seat.out", "wk"}, "seat.out.png"},
+        {{"seat.psd", "1", "seat.out"}, "seat.png"},
+        {{"seat.psd", "1", "seat.out", "wk"}, "seat.png"},
         {{"seat.psd", "1", "seat.out", "1", "pic.png"}, "pic.png"},
         {{"seat.psd", "1", "seat.out", "-", "pic.png"}, "pic.png"},
     };
@@ -234,11 +235,11 @@ TEST(plot, files_that_cannot_tell)
     // Nothing in the pass band: the run completes with status 2.
     ASSERT_EQ(run(d.path, "low.psd 2 2 low.out\n").status, 2);
     const std::string six = "Wk, Wd, Wc, We, Wj or Wb";
-    expect_drawn(d, {"low.psd", "2", "low.out"}, "low.out.png",
-                 "low.out.png: low.psd ((m/s^2)^2/Hz, as named) weighted by " + six +
+    expect_drawn(d, {"low.psd", "2", "low.out"}, "low.png",
+                 "low.png: low.psd ((m/s^2)^2/Hz, as named) weighted by " + six +
                      " (the files cannot tell which) into low.out\n");
-    expect_drawn(d, {"low.psd", "2", "low.out", "wd"}, "low.out.png",
-                 "low.out.png: low.psd ((m/s^2)^2/Hz, as named) weighted by Wd (as named) into low.out\n");
+    expect_drawn(d, {"low.psd", "2", "low.out", "wd"}, "low.png",
+                 "low.png: low.psd ((m/s^2)^2/Hz, as named) weighted by Wd (as named) into low.out\n");
     expect_refused(d, {"low.psd", "2", "low.out", "wf"},
                    "corvane-plot: the factors in wint.out are not Wf's (they fit " + six + ")\n");
     expect_refused(d, {"low.psd", "low.out"},
@@ -247,8 +248,8 @@ TEST(plot, files_that_cannot_tell)
                    "(1 G^2/Hz, 2 (m/s^2)^2/Hz)\n");
 
     ASSERT_EQ(run(d.path, "mid.psd 1 1 mid.out\n").status, 2);
-    expect_drawn(d, {"mid.psd", "1", "mid.out"}, "mid.out.png",
-                 "mid.out.png: mid.psd (G^2/Hz, as named) weighted by Wk into mid.out\n");
+    expect_drawn(d, {"mid.psd", "1", "mid.out"}, "mid.png",
+                 "mid.png: mid.psd (G^2/Hz, as named) weighted by Wk into mid.out\n");
 }
 
 TEST(plot, refuses)
@@ -278,7 +279,8 @@ TEST(plot, refuses)
          "       corvane-plot INPUT UNITS OUTPUT [WEIGHTING] [PNG]\n"
          "  INPUT      the input PSD file of the run\n"
          "  OUTPUT     the weighted PSD file of the run\n"
-         "  PNG        the picture to write (default OUTPUT.png)\n"
+         "  PNG        the picture to write, SVG when its name ends in .svg (default\n"
+         "             OUTPUT with .png for its extension)\n"
          "  UNITS      the input's units as answered: 1 G^2/Hz, 2 (m/s^2)^2/Hz\n"
          "  WEIGHTING  the weighting chosen, wk wd wf wc we wj wb or 1 to 7 as in the\n"
          "             menu; - for none (the default)\n"
@@ -344,5 +346,185 @@ TEST(plot, installs_under_prefix)
     convert(d);
     plot_result p = plot(prefix / "bin/corvane-plot", d.path, {"seat.psd", "seat.out"});
     EXPECT_EQ(p.status, 0) << p.err;
-    EXPECT_EQ(slurp(d / "seat.out.png").substr(0, png_magic.size()), png_magic);
+    EXPECT_EQ(slurp(d / "seat.png").substr(0, png_magic.size()), png_magic);
+}
+
+// What gnuplot is given, kept: a gnuplot ahead on PATH that runs the real
+// one and copies its script's arguments (arg1 to arg9) and the files of the
+// folder in the ninth: the data, and what the script says it drew.
+struct capture {
+    tmpdir bin, got;
+    std::string path;   // PATH with the copying gnuplot first
+    capture()
+    {
+        std::string real = "/usr/bin/gnuplot";
+        spit(bin / "gnuplot", "#!/bin/sh\n"
+                              + real + " \"$@\"\n"
+                              "s=$?\n"
+                              "i=-2\n"
+                              "for a; do i=$((i + 1)); printf '%s' \"$a\" >'" + got.path + "/arg'$i; done\n"
+                              "cp \"${11}\"/* '" + got.path + "'/\n"
+                              "exit $s\n");
+        chmod((bin / "gnuplot").c_str(), 0755);
+        path = bin.path + ":" + std::getenv("PATH");
+    }
+    std::string operator[](const std::string &name) const { return slurp(got / name); }
+};
+
+static double sum_of_squares(const std::string &columns, int col)
+{
+    double sum = 0;
+    std::istringstream in(columns);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream f(line);
+        double v = 0;
+        for (int i = 0; i < col; i++)
+            f >> v;
+        sum += v * v;
+    }
+    return sum;
+}
+
+// The run's levels, range and spread as the picture gets them: the levels
+// and the bands are corvane-assess's, to the digit, and the texts name them.
+TEST(plot, levels_range_and_spread)
+{
+    if (!have_gnuplot())
+        GTEST_SKIP() << "gnuplot is not installed";
+    tmpdir d;
+    spit(d / "seat-z.psd", slurp(std::string(EXAMPLES_DIR) + "/seat-z.psd"));
+    ASSERT_EQ(run(d.path, "seat-z.psd 1 1 out.psd\n").status, 0);
+    capture c;
+    plot_result p = plot(PLOT_TOOL, d.path, {"seat-z.psd", "out.psd", "seat.svg"}, c.path.c_str());
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(c["arg7"], "seat-z.psd (G^2/Hz) weighted by Wk into out.psd");
+    EXPECT_EQ(c["arg8"], "a_w = 0.9592 m/s^2 (Wk), input level 1.187 m/s^2 r.m.s.");
+    // the a_w the day's CSV gives, whole
+    run_result a = launch({ASSESS_EXE, "--csv", "z=seat-z.psd"}, d.path, "");
+    EXPECT_NE(c["settings"].find("\naw = 0.9591980336129878\n"), std::string::npos) << c["settings"];
+    EXPECT_NE(c["settings"].find("\ndominant_text = '4 Hz: 0.5583 m/s^2, 33.9 % of a_w^2'\n"), std::string::npos);
+    EXPECT_NE(c["settings"].find("points = 23\n"), std::string::npos);
+    double aw = 0.9591980336129878;
+    EXPECT_NEAR(sum_of_squares(c["bands"], 3), aw * aw, 1e-12 * aw * aw);
+    std::string curve = c["curve"];
+    EXPECT_EQ(curve.substr(0, 6), "0.5 0\n");
+    EXPECT_EQ(curve.substr(curve.rfind('\n', curve.size() - 2) + 1), "80 0.9591980336129878\n");
+
+    // The texts on the picture, in the SVG as written.
+    std::string svg = slurp(d / "seat.svg");
+    for (const char *t : {"seat-z.psd (G^2/Hz) weighted by Wk into out.psd",
+                          "a_w = 0.9592 m/s^2 (Wk), input level 1.187 m/s^2 r.m.s.",
+                          "0.5 to 80 Hz: health, comfort and perception",
+                          "dominant band 4 Hz: 0.5583 m/s^2, 33.9 % of a_w^2", "a_w = 0.9592 m/s^2",
+                          "a_w in each one-third-octave band", "a_w reached up to each frequency (ends at a_w)",
+                          "r.m.s. acceleration (m/s^2)", "power factor, 10^(dB/10)", "Wk curve, wk.out (right axis)"}) {
+        SCOPED_TRACE(t);
+        EXPECT_NE(svg.find(t), std::string::npos);
+    }
+}
+
+// The factor axis is the weighting's, whatever the run; Wf's range is
+// motion sickness.
+TEST(plot, fixed_factor_axis_and_range)
+{
+    if (!have_gnuplot())
+        GTEST_SKIP() << "gnuplot is not installed";
+    tmpdir d;
+    spit(d / "seat.psd", seat);
+    spit(d / "mid.psd", "2 1e-3\n8 1e-3\n");
+    capture c;
+    const std::string health = "range marked: 0.5 to 80 Hz, health, comfort and perception\n";
+    struct { std::string answers, drawn; } rows[] = {
+        {"seat.psd 1 1 o.psd\n", "factor axis: 1e-06 to 10\n" + health},
+        {"mid.psd 2 1 o.psd\n", "factor axis: 1e-06 to 10\n" + health},
+        {"seat.psd 1 2 o.psd\n", "factor axis: 1e-08 to 10\n" + health},
+        {"seat.psd 1 3 o.psd\n", "factor axis: 1e-09 to 10\nrange marked: 0.1 to 0.5 Hz, motion sickness\n"},
+    };
+    for (auto &r : rows) {
+        SCOPED_TRACE(r.answers);
+        ASSERT_EQ(run(d.path, r.answers).status, 0);
+        plot_result p = plot(PLOT_TOOL, d.path, {r.answers.substr(0, r.answers.find(' ')), "o.psd"}, c.path.c_str());
+        ASSERT_EQ(p.status, 0) << p.err;
+        EXPECT_EQ(c["drawn"], "lines of the spectra: linespoints\n" + r.drawn + "panel of bands: yes\n");
+    }
+}
+
+// The default picture takes the output's extension's place, and never the
+// place of a file of the run.
+TEST(plot, default_picture_name)
+{
+    if (!have_gnuplot())
+        GTEST_SKIP() << "gnuplot is not installed";
+    tmpdir d;
+    spit(d / "seat.psd", seat);
+    std::filesystem::create_directory(d / "a.b");
+    struct { std::string out, png; } rows[] = {
+        {"out.psd", "out.png"}, {"seat.out", "seat.png"}, {"out", "out.png"}, {"a.b/out", "a.b/out.png"},
+        {".out", ".out.png"},
+    };
+    for (auto &r : rows) {
+        SCOPED_TRACE(r.out);
+        ASSERT_EQ(run(d.path, "seat.psd 1 1 " + r.out + "\n").status, 0);
+        expect_drawn(d, {"seat.psd", r.out}, r.png,
+                     r.png + ": seat.psd (G^2/Hz) weighted by Wk into " + r.out + "\n");
+    }
+    ASSERT_EQ(run(d.path, "seat.psd 1 1 pic.png\n").status, 0);
+    expect_refused(d, {"seat.psd", "pic.png"}, "corvane-plot: 'pic.png' is a file of the run; name another PNG\n");
+}
+
+// A run with no sound a_w is drawn with why in the place of its levels,
+// and without the panel of bands.
+TEST(plot, no_sound_level)
+{
+    if (!have_gnuplot())
+        GTEST_SKIP() << "gnuplot is not installed";
+    tmpdir d;
+    spit(d / "low.psd", "0.03 1e-3\n0.05 1e-3\n");
+    ASSERT_EQ(run(d.path, "low.psd 2 2 low.out\n").status, 2);
+    capture c;
+    plot_result p = plot(PLOT_TOOL, d.path, {"low.psd", "2", "low.out", "wd"}, c.path.c_str());
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(c["arg8"], "no sound a_w: low.psd: no point lies in the pass band of Wd, 0.1 to 400 Hz: "
+                         "the weighted PSD is empty");
+    EXPECT_EQ(c["settings"], "records = 0\nlines = 2\npoints = 2\n");
+    EXPECT_EQ(c["drawn"].substr(c["drawn"].rfind("panel")), "panel of bands: no\n");
+}
+
+// 100000 points are drawn as lines: markers would merge into a smear.
+TEST(plot, large_spectra_as_lines)
+{
+    if (!have_gnuplot())
+        GTEST_SKIP() << "gnuplot is not installed";
+    tmpdir d;
+    std::string big;
+    for (int i = 1; i <= 100000; i++)
+        big += std::to_string(0.004 * i) + " 1e-3\n";
+    spit(d / "big.psd", big);
+    spit(d / "seat.psd", seat);
+    capture c;
+    for (const char *f : {"seat.psd", "big.psd"}) {
+        SCOPED_TRACE(f);
+        ASSERT_EQ(run(d.path, std::string(f) + " 2 1 o.psd\n").status, 0);
+        plot_result p = plot(PLOT_TOOL, d.path, {f, "o.psd"}, c.path.c_str());
+        ASSERT_EQ(p.status, 0) << p.err;
+        EXPECT_EQ(c["drawn"].substr(0, c["drawn"].find('\n')),
+                  std::string("lines of the spectra: ") + (f == std::string("seat.psd") ? "linespoints" : "lines"));
+    }
+}
+
+// Without corvane-assess beside it or on PATH there are no levels to draw.
+TEST(plot, says_when_assess_is_missing)
+{
+    if (!have_gnuplot())
+        GTEST_SKIP() << "gnuplot is not installed";
+    tmpdir tools, d;
+    for (const char *f : {"corvane-plot", "corvane-plot.gp"})
+        std::filesystem::copy_file(std::string(BUILD_DIR) + "/" + f, tools / f);
+    convert(d);
+    std::string gp = std::filesystem::path("/usr/bin/gnuplot").parent_path().string();
+    auto before = snapshot(d.path);
+    plot_result p = plot(tools / "corvane-plot", d.path, {"seat.psd", "seat.out"}, ("/bin:/usr/bin:" + gp).c_str());
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.err, "corvane-plot: corvane-assess is missing from " + tools.path + " and from PATH: it gives the levels\n");
+    EXPECT_EQ(snapshot(d.path), before);
 }

@@ -60,3 +60,18 @@ TEST(readme, assessment_report)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, readme.substr(a, b - a));
 }
+
+// The band table the README shows is what corvane-assess --bands prints.
+TEST(readme, band_table)
+{
+    std::string readme = slurp(std::string(TESTS_DIR) + "/../README.md");
+    std::size_t a = readme.find("```\nWhere the weighted level lies:");
+    ASSERT_NE(a, std::string::npos);
+    a += 4;
+    std::size_t b = readme.find("```", a);
+    tmpdir d;
+    std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/seat-z.psd", d / "seat-z.psd");
+    run_result r = launch({ASSESS_EXE, "--bands", "z=seat-z.psd"}, d.path, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, readme.substr(a, b - a));
+}

@@ -1,22 +1,35 @@
-# Draws a finished corvane run: the input PSD and the weighted PSD on the
-# left axis, the factors of wint.out and the weighting's curve on the right.
+# Draws a finished corvane run. Above: the input PSD and the weighted PSD on
+# the left axis, the factors of wint.out and the weighting's curve on the
+# right, the range the weighting's assessment rests on shaded. Below, when
+# the run has a sound a_w: its one-third-octave bands as bars and the level
+# reached over frequency as a line, both in m/s^2.
 # Called by corvane-plot, in the run's working directory, once it has told
 # the weighting and the units from the run's files:
-#   gnuplot -c corvane-plot.gp INPUT UNITS OUTPUT TABLE WEIGHTING PNG TITLE RECORDS LINES
-# TABLE and WEIGHTING are empty when the weighting is not told; RECORDS and
-# LINES count those of OUTPUT and wint.out. The input file itself is read
-# from the path in the environment variable CORVANE_PLOT_INPUT, so that no
-# name ever reaches the shell as text.
+#   gnuplot -c corvane-plot.gp INPUT UNITS OUTPUT TABLE WEIGHTING PICTURE TITLE LEVELS FOLDER
+# TABLE and WEIGHTING are empty when the weighting is not told; LEVELS is the
+# line of the levels, or why there are none. FOLDER holds "settings" (the
+# counts records, lines and points, and with a sound a_w: aw, dominant, top
+# and dominant_text), "bands" (lower and upper edge, a_w and share of a_w^2,
+# a band a line) and "curve" (frequency and a_w reached); the script adds
+# "drawn", what it made of them (the style of the spectra, the factor axis,
+# the range marked, whether the panel of bands is there), for the tests to
+# read beside the data. The input file is
+# read from the path in the environment variable CORVANE_PLOT_INPUT, so that
+# no name ever reaches the shell as text.
 
 input = ARG1
 units = ARG2
 output = ARG3
 table = ARG4
 weighting = ARG5
-png = ARG6
+picture = ARG6
 title = ARG7
-records = int(ARG8)
-lines = int(ARG9)
+levels = ARG8
+folder = ARG9
+
+aw = 0
+load folder.'/settings'
+spread = aw > 0
 
 # gnuplot reads names that start with < or | as commands, and - as inline data
 path(f) = (f[1:1] eq '/') ? f : './'.f
@@ -30,45 +43,135 @@ g2 = (units eq '1') ? 9.81**2 : 1
 unitname = (units eq '1') ? 'G^2/Hz' : '(m/s^2)^2/Hz'
 inname = sprintf('input PSD, %s (%s%s)', input, unitname, (units eq '1') ? ', drawn x 9.81^2' : '')
 
-if (strstrt(GPVAL_TERMINALS, 'pngcairo') > 0) {
-    set terminal pngcairo size 1000,640 noenhanced font ',10'
-} else {
-    set terminal png size 1000,640 noenhanced
-}
-set output path(png)
+# Markers only where they stay apart; a large spectrum is a line.
+few = points <= 300
+psdstyle = few ? 'linespoints' : 'lines'
+facstyle = few ? 'points' : 'lines'
 
-set title title
+height = spread ? 980 : 640
+svg = strlen(picture) > 4 && (picture[strlen(picture)-3:] eq '.svg' || picture[strlen(picture)-3:] eq '.SVG')
+if (svg) {
+    set terminal svg size 1000,height noenhanced font 'sans,12' background '#ffffff'
+} else {
+    if (strstrt(GPVAL_TERMINALS, 'pngcairo') > 0) {
+        set terminal pngcairo size 1000,height noenhanced font ',10'
+    } else {
+        set terminal png size 1000,height noenhanced
+    }
+}
+set output path(picture)
+
+# The range a weighting's assessment rests on: 0.1 to 0.5 Hz for motion
+# sickness (Wf), 0.5 to 80 Hz for health, comfort and perception.
+if (weighting eq 'Wf') {
+    rlo = 0.1; rhi = 0.5; rname = 'motion sickness'
+} else {
+    rlo = 0.5; rhi = 80; rname = 'health, comfort and perception'
+}
+if (weighting ne '') {
+    set object 1 rectangle from rlo, graph 0 to rhi, graph 1 behind fillcolor rgb '#eef3e6' fillstyle solid noborder
+    set label 1 sprintf('%g to %g Hz: %s', rlo, rhi, rname) at rlo, graph 0.97 offset 0.5,0 left textcolor rgb '#4d6b2e'
+}
+
+# The table files hold dB; -90 marks a band outside the weighting.
+factor(db) = (db <= -90) ? NaN : 10**(db/10)
+
+# The factor axis is the weighting's own: from the decade below its lowest
+# factor in its range up to 10, whatever the run, so that pictures of one
+# weighting compare. The factors of wint.out are drawn in the pass band
+# only: below it they fall to the -90 dB of the bands outside.
+fmin = 0; fmax = 1e300
+if (table ne '') {
+    stats table using (factor($2)) nooutput
+    y2lo = 10**floor(log10(STATS_min))
+    set y2range [y2lo:10]
+    stats table using ($2 > -80 ? $1 : NaN) nooutput
+    fmin = STATS_min; fmax = STATS_max
+}
+inband(f, w) = (f < fmin || f > fmax) ? NaN : w
+
+# What the picture is drawn from, beside the data in the folder.
+set print folder.'/drawn'
+print sprintf('lines of the spectra: %s', psdstyle)
+if (table ne '') {
+    print sprintf('factor axis: %g to 10', y2lo)
+    print sprintf('range marked: %g to %g Hz, %s', rlo, rhi, rname)
+}
+print sprintf('panel of bands: %s', spread ? 'yes' : 'no')
+unset print
+
+set lmargin at screen 0.10
+set rmargin at screen 0.88
+# With the panel below, the legend of this one sits between the two.
+if (spread) {
+    set multiplot
+    set tmargin at screen 0.92
+    set bmargin at screen 0.53
+    set key at screen 0.49, screen 0.49 center top box horizontal maxrows 2
+} else {
+    set bmargin 7
+    set key below box
+}
+
+set title title."\n".levels
 set logscale x
 set logscale y
 set logscale y2
 set format x '%g'
 set format y '%.0e'
 set format y2 '%g'
-set xlabel 'frequency (Hz)'
+if (!spread) {
+    set xlabel 'frequency (Hz)'
+}
 set ylabel 'PSD ((m/s^2)^2/Hz)'
 set y2label 'power factor, 10^(dB/10)'
 set ytics nomirror
 set grid xtics ytics
-set key below box
-set bmargin 7
 
 # Nothing on the right-hand axis when wint.out is empty and no curve is told.
 if (lines > 0 || table ne '') {
-    set y2tics
+    set y2tics 10
 } else {
     unset logscale y2
     unset y2label
 }
 
-# The table files hold dB; -90 marks a band outside the weighting.
-factor(db) = (db <= -90) ? NaN : 10**(db/10)
-
 # An empty iteration leaves out, legend and all, what there is none of.
-plot indata using 1:($2*g2) with linespoints pt 7 ps 0.6 lw 2 \
+plot indata using 1:($2*g2) with @psdstyle pt 7 ps 0.6 lw 2 \
         title inname, \
-    for [k=1:(records > 0)] path(output) using 1:2 with linespoints pt 5 ps 0.6 lw 2 \
+    for [k=1:(records > 0)] path(output) using 1:2 with @psdstyle pt 5 ps 0.6 lw 2 \
         title sprintf('weighted PSD, %s', output), \
-    for [k=1:(lines > 0)] 'wint.out' using 1:2 axes x1y2 with points pt 6 ps 1 \
+    for [k=1:(lines > 0)] 'wint.out' using 1:(inband($1, $2)) axes x1y2 with @facstyle pt 6 ps 1 \
         title 'factor applied, wint.out (right axis)', \
     for [k=1:(table ne '')] ((table ne '') ? table : 'wint.out') using 1:(factor($2)) \
         axes x1y2 with lines dt 2 lw 1.5 title sprintf('%s curve, %s (right axis)', weighting, table)
+
+if (!spread) {
+    exit
+}
+
+# Below, on the same frequency axis: where a_w lies.
+xlo = GPVAL_X_MIN
+xhi = GPVAL_X_MAX
+unset title
+unset logscale y
+unset logscale y2
+unset y2tics
+unset y2label
+set tmargin at screen 0.37
+set bmargin at screen 0.07
+set xrange [xlo:xhi]
+set yrange [0:aw * 1.3]
+set format y '%g'
+set xlabel 'frequency (Hz)'
+set ylabel 'r.m.s. acceleration (m/s^2)'
+set key top left inside box opaque
+unset label 1
+set label 2 sprintf('dominant band %s', dominant_text) at dominant, top offset 0,0.8 center front
+set arrow 1 from xlo, aw to xhi, aw nohead dashtype 3 linecolor rgb '#555555'
+set label 3 sprintf('a_w = %.4g m/s^2', aw) at xhi, aw offset -0.5,0.7 right
+plot folder.'/bands' using (sqrt($1*$2)):($3/2):1:2:(0):3 with boxxyerror fillstyle solid 0.5 \
+        linecolor rgb '#6a8fc7' title 'a_w in each one-third-octave band', \
+    folder.'/curve' using 1:2 with lines lw 2.5 linecolor rgb '#c0392b' \
+        title 'a_w reached up to each frequency (ends at a_w)'
+unset multiplot

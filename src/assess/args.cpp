@@ -28,6 +28,13 @@ const char usage[] =
     "  --limit V        exposure limit value A(8), m/s^2 (1.15); V, or VX,VY,VZ\n"
     "  --comfort-k K    factors k of a_v (1, seat surface); K, or KX,KY,KZ\n"
     "  --csv            the figures as CSV, one a line, instead of the report\n"
+    "  --bands          instead of the day, where each file's a_w lies: its\n"
+    "                   one-third-octave bands (with --csv, as CSV); --hours may\n"
+    "                   be left out\n"
+    "  --cumulative     instead of the day, the a_w each file reaches at each\n"
+    "                   frequency, as CSV; --hours may be left out\n"
+    "  --plot PICTURE   draws the day with gnuplot into PICTURE, SVG when its\n"
+    "                   name ends in .svg, else PNG\n"
     "  --               ends the options: every argument after it is an axis\n"
     "  -h, --help, --version\n"
     "\n"
@@ -112,7 +119,8 @@ static bool given(const operation &op)
 
 // One AXIS[:MOD]...=SOURCE into the last operation; why not, or "". A file
 // that names no units gets 0 here, the default once all options are read.
-static std::string axis_arg(const std::string &a, std::vector<operation> &ops)
+// With open, an axis before any --hours opens an operation of no duration.
+static std::string axis_arg(const std::string &a, std::vector<operation> &ops, bool open)
 {
     std::size_t eq = a.find('=');
     if (eq == std::string::npos)
@@ -122,6 +130,8 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops)
     std::size_t k = left[0].size() == 1 ? std::string(axis_names).find(left[0][0]) : std::string::npos;
     if (k == std::string::npos)
         return a + ": unknown axis " + a.substr(0, a.find_first_of(":=")) + ": x, y or z";
+    if (ops.empty() && open)
+        ops.emplace_back();
     if (ops.empty())
         return a + ": no operation yet: give its duration first, as --hours 8 " + a;
     axis_in &x = ops.back().ax[k];
@@ -168,6 +178,8 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops)
 
 int parse_args(const std::vector<std::string> &args, request &r, std::string &err)
 {
+    // The spread of the files needs no duration: it is known before any axis.
+    bool spread = false;
     for (const std::string &a : args) {
         if (a == "--")
             break;
@@ -175,6 +187,7 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             return args_help;
         if (a == "--version")
             return args_version;
+        spread = spread || a == "--bands" || a == "--cumulative";
     }
     // The arguments shown as the lines show file names: no control byte
     // of theirs reaches the terminal.
@@ -191,7 +204,8 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
     }
     long units = 1;
     std::string opened;   // the last --hours as typed
-    static const char *const options[] = {"--hours", "--units", "--action", "--limit", "--comfort-k", "--csv"};
+    static const char *const options[] = {"--hours", "--units", "--action", "--limit", "--comfort-k", "--csv",
+                                          "--bands", "--cumulative", "--plot"};
 
     bool opts = true;   // until "--": every argument after it is an axis
     for (std::size_t i = 0; i < args.size(); i++) {
@@ -201,7 +215,7 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             continue;
         }
         if (!opts || a.size() < 2 || a[0] != '-') {
-            std::string why = axis_arg(a, d.ops);
+            std::string why = axis_arg(a, d.ops, spread);
             if (!why.empty())
                 return fail(why);
             continue;
@@ -213,10 +227,10 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             known = known || name == o;
         if (!known)
             return fail("unknown option " + name + " (corvane-assess --help lists them)");
-        if (name == "--csv") {
+        if (name == "--csv" || name == "--bands" || name == "--cumulative") {
             if (eq != std::string::npos)
-                return fail(a + ": --csv takes no value");
-            r.csv = true;
+                return fail(a + ": " + name + " takes no value");
+            (name == "--csv" ? r.csv : name == "--bands" ? r.bands : r.curve) = true;
             continue;
         }
         if (eq != std::string::npos)
@@ -235,6 +249,10 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             d.ops.emplace_back();
             d.ops.back().hours = h;
             opened = shown;
+        } else if (name == "--plot") {
+            if (value.empty())
+                return fail("--plot needs the name of the picture");
+            r.plot = value;
         } else if (name == "--units") {
             std::string u = lower(value);
             if (u != "g" && u != "si")
@@ -248,6 +266,10 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         }
     }
 
+    if (r.bands && r.curve)
+        return fail("--bands and --cumulative: give one of them");
+    if (spread && !r.plot.empty())
+        return fail(std::string(r.bands ? "--bands" : "--cumulative") + " and --plot: the picture is of the day");
     if (d.ops.empty())
         return fail("no operation: give one, as --hours 8 z=seat-z.psd (corvane-assess --help tells more)");
     if (!given(d.ops.back()))

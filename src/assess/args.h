@@ -9,6 +9,9 @@
 struct request {
     day_in day;
     bool csv = false;   // the CSV form instead of the report
+    bool bands = false; // each file's one-third-octave bands instead of the day
+    bool curve = false; // each file's build-up over frequency, as CSV, instead of the day
+    std::string plot;   // the picture of the day to draw, or ""
 };
 
 enum { args_run, args_help, args_version, args_bad };

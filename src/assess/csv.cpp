@@ -3,26 +3,7 @@
 // Numbers are the shortest text that reads back as the same double.
 #include "assess/report.h"
 
-#include <charconv>
-
-// A zero is 0, whatever its sign (a level given as -0).
-static std::string num(double v)
-{
-    char b[64];
-    return std::string(b, std::to_chars(b, b + sizeof b, v == 0 ? 0.0 : v).ptr);
-}
-
-// A field as RFC 4180 quotes it: in quotes, doubled inside, when it holds
-// a comma, a quote or a line end.
-static std::string field(const std::string &t)
-{
-    if (t.find_first_of(",\"\r\n") == std::string::npos)
-        return t;
-    std::string q = "\"";
-    for (char c : t)
-        q += c == '"' ? "\"\"" : std::string(1, c);
-    return q + "\"";
-}
+#include "assess/figures.h"
 
 static void row(std::string &s, const std::string &op, int a, const char *quantity, const std::string &value)
 {

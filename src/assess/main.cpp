@@ -1,11 +1,15 @@
 // corvane-assess: a working day of whole-body vibration assessed from the
 // weighted levels of corvane, or levels known already.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "assess/args.h"
+#include "assess/bands.h"
+#include "assess/dayplot.h"
+#include "assess/draw.h"
 #include "assess/report.h"
 #include "assess/sources.h"
 #include "base/say.h"
@@ -37,15 +41,59 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The picture: said at once when it cannot be drawn, and never in the
+    // place of a file of the day.
+    if (!r.plot.empty()) {
+        if (!have_gnuplot()) {
+            say("corvane-assess: gnuplot is not installed (on Debian: apt-get install gnuplot-nox)");
+            return 1;
+        }
+        std::string why = "corvane-assess: --plot ";
+        show(why, reinterpret_cast<const unsigned char *>(r.plot.data()), r.plot.size());
+        // gnuplot takes a name on one line of its script.
+        for (char c : r.plot)
+            if ((unsigned char)c < 0x20) {
+                say(why + ": a name with a control character; name another picture");
+                return 1;
+            }
+        for (const operation &op : r.day.ops)
+            for (const axis_in &x : op.ax) {
+                std::error_code ec;
+                if (!x.file.empty() && std::filesystem::equivalent(r.plot, x.file, ec)) {
+                    say(why + ": a file of the day; name another picture");
+                    return 1;
+                }
+            }
+    }
+
     // Each file read as corvane reads it; the first bad one ends the run,
     // having said why.
     auto room = std::make_unique_for_overwrite<spectrum_room>();
+    if (r.bands || r.curve) {
+        std::vector<axis_spread> s;
+        if (!read_spreads(r.day, *room, s))
+            return 1;
+        return emit(r.curve ? curve_csv(s) : r.csv ? bands_csv(s) : bands_report(r.day, s), true);
+    }
     if (!read_sources(r.day, *room))
         return 1;
     day_out o = assess(r.day);
     if (beyond_range(r.day, o)) {
         say("corvane-assess: the day's figures exceed the range of numbers: a level, factor or value is too large");
         return 1;
+    }
+    // The picture first: the report stands only for a day drawn as asked.
+    if (!r.plot.empty()) {
+        const std::string &pic = r.plot;
+        bool svg = pic.size() > 4 && (pic.compare(pic.size() - 4, 4, ".svg") == 0 ||
+                                      pic.compare(pic.size() - 4, 4, ".SVG") == 0);
+        std::string draft = draft_name(pic), why;
+        if (!draw(day_script(r.day, o, {}, draft, svg), draft, pic, why)) {
+            std::string line = "corvane-assess: ";
+            show(line, reinterpret_cast<const unsigned char *>(pic.data()), pic.size());
+            say(line + ": " + (why.empty() ? "gnuplot could not draw it" : why));
+            return 1;
+        }
     }
     return emit(r.csv ? csv(r.day, o) : report(r.day, o), true);
 }

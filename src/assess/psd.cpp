@@ -47,8 +47,8 @@ bool psd_file_levels(const char *name, long units, long choice, spectrum_room &r
     fill_tables(t);
     to_factors(t);
     const weighting w = select_weighting(t, choice);
-    r.fmin = w.fmin;
-    r.fmax = w.fmax;
+    r.fmin = l.fmin = w.fmin;
+    r.fmax = l.fmax = w.fmax;
     psd_sum in = input_sum(fs, as);
     if (in.bad != low::none) {
         explain_at(r, in.point, low_text(in.bad, false));

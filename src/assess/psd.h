@@ -9,6 +9,7 @@ struct psd_levels {
     double weighted;   // overall weighted level a_w, m/s^2 RMS
     double flo, fhi;   // lowest and highest frequency of the spectrum, Hz
     long npts;         // points read
+    double fmin, fmax; // the weighting's pass band, Hz, whose segments make a_w
 };
 
 // Where a spectrum's points are read: the caller keeps it, so that every
@@ -18,7 +19,7 @@ struct spectrum_room {
     double amp[maxpts];    // (m/s^2)^2/Hz, weighted in place
 };
 
-// Reads the file into room, fills l and returns true for a spectrum that
+// Reads the file into room, its points weighted there in the end, fills l and returns true for a spectrum that
 // corvane completes soundly with that units answer (1 G^2/Hz, 2
 // (m/s^2)^2/Hz) and weighting (1 Wk to 7 Wb); otherwise writes one line
 // on standard error, "corvane-assess: ", the file and its line where there

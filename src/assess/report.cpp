@@ -5,14 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-// Levels as corvane prints them, to 4 significant digits; a zero is 0,
-// whatever its sign (a level given as -0).
-static std::string g4(double v)
-{
-    char b[32];
-    std::snprintf(b, sizeof b, "%.4g", v == 0 ? 0.0 : v);
-    return b;
-}
+#include "assess/figures.h"
 
 // Appends the text printed, all of it: a file's name has no bound.
 static void add(std::string &s, const char *fmt, ...) __attribute__((format(printf, 2, 3)));

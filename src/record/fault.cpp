@@ -5,9 +5,12 @@
 void say_at(const std::string &name, long long line, const std::string &why, const std::string &text)
 {
     std::string m = lead(name.c_str());
-    if (line > 0)
-        m += ":" + std::to_string(line);
-    m += ": " + why;
+    if (line > 0) {
+        m += ':';
+        m += std::to_string(line);
+    }
+    m += ": ";
+    m += why;
     if (line > 0 && !text.empty()) {
         m += ": \"";
         show(m, reinterpret_cast<const unsigned char *>(text.data()), text.size(), true);

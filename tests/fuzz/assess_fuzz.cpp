@@ -15,6 +15,7 @@
 
 #include "fuzz.h"
 #include "assess/args.h"
+#include "assess/bands.h"
 #include "assess/report.h"
 #include "assess/sources.h"
 
@@ -70,6 +71,22 @@ static void check(const day_in &d, const std::string &report_text, const std::st
     }
 }
 
+// The spread of a sound level: its bands add up to it, and its build-up
+// ends at it.
+static void spread_check(const std::vector<axis_spread> &s)
+{
+    for (const axis_spread &a : s) {
+        double sum = 0;
+        for (const band_part &b : a.spread.bands)
+            sum += b.sq;
+        double w2 = a.levels.weighted * a.levels.weighted;
+        if (!(std::fabs(sum - w2) <= 1e-9 * w2))
+            broken("the bands' mean squares do not add up to a_w^2");
+        if (a.spread.curve.empty() || a.spread.curve.back().rms != a.levels.weighted)
+            broken("the build-up does not end at a_w");
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t n)
 {
     const char *b = reinterpret_cast<const char *>(data), *e = b + n;
@@ -102,7 +119,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t n)
         // One room for all inputs: the sanitizer's allocator maps a new one
         // afresh, and its page faults would cost several times the run.
         static auto room = std::make_unique_for_overwrite<spectrum_room>();
-        if (read_sources(r.day, *room)) {
+        if (r.bands || r.curve) {
+            std::vector<axis_spread> s;
+            if (read_spreads(r.day, *room, s)) {
+                if (err_said().lines != 0)
+                    broken("a line on standard error for files that were read");
+                spread_check(s);
+                (void)(bands_report(r.day, s) + bands_csv(s) + curve_csv(s)).size();
+            } else if (err_said().lines != 1) {
+                broken("a file refused without one line on standard error");
+            }
+        } else if (read_sources(r.day, *room)) {
             if (err_said().lines != 0)
                 broken("a line on standard error for files that were read");
             day_out o = assess(r.day);

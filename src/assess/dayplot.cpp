@@ -1,0 +1,270 @@
+#include "assess/dayplot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "assess/figures.h"
+
+std::vector<a8_point> a8_build_up(const day_in &d, int a)
+{
+    // Summed as a8() sums, so that the last point is its figure.
+    std::vector<a8_point> p{{0, 0}};
+    double sum = 0, t = 0;
+    for (const operation &op : d.ops) {
+        if (op.ax[a].given) {
+            double ka = health_k(a) * op.ax[a].a_w;
+            sum += ka * ka * op.hours;
+        }
+        t += op.hours;
+        p.push_back({t, std::sqrt(sum / t0)});
+    }
+    return p;
+}
+
+double reached_at(const day_in &d, int a, double value)
+{
+    if (d.ops.size() == 1) {
+        double h = reach_hours(value, health_k(a) * d.ops[0].ax[a].a_w);
+        return std::isinf(h) ? -1 : h;
+    }
+    double sum = 0, t = 0;
+    for (const operation &op : d.ops) {
+        double ka = op.ax[a].given ? health_k(a) * op.ax[a].a_w : 0;
+        double end = sum + ka * ka * op.hours;
+        // Decided as the standing is, on the figure at the operation's end.
+        if (ka > 0 && std::sqrt(end / t0) >= value)
+            return t + std::clamp((t0 * value * value - sum) / (ka * ka), 0.0, op.hours);
+        sum = end;
+        t += op.hours;
+    }
+    return -1;
+}
+
+// A text as gnuplot strings in single quotes, where only a doubled quote
+// means anything; a line feed starts a new line of the text, any other
+// control byte is shown as a blank.
+static std::string quoted(const std::string &s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("''")
+             : c == '\n' ? std::string("'.\"\\n\".'")
+                         : std::string(1, (unsigned char)c < 0x20 ? ' ' : c);
+    return q + "'";
+}
+
+// Appends a printed line, all of it: a name has no bound.
+static void line(std::string &s, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+static void line(std::string &s, const char *fmt, ...)
+{
+    va_list ap, again;
+    va_start(ap, fmt);
+    va_copy(again, ap);
+    int n = std::vsnprintf(nullptr, 0, fmt, ap);
+    va_end(ap);
+    std::size_t at = s.size();
+    s.resize(at + std::size_t(n) + 1);
+    std::vsnprintf(&s[at], std::size_t(n) + 1, fmt, again);
+    va_end(again);
+    s.back() = '\n';
+}
+
+static const char *standing_word(standing s)
+{
+    return s == exceeded ? "exceeded" : s == reached ? "reached, not exceeded" : "not reached";
+}
+
+// "z", "x and z", "x, y and z"
+static std::string axes_text(unsigned bits)
+{
+    std::string s;
+    int n = 0, total = __builtin_popcount(bits);
+    for (int a = 0; a < naxes; a++)
+        if (bits >> a & 1) {
+            if (++n > 1)
+                s += n == total ? " and " : ", ";
+            s += axis_names[a];
+        }
+    return s;
+}
+
+static std::string day_title(const day_in &d, const day_out &o)
+{
+    std::string t = "Daily exposure A(8) = " + g4(o.top) + " m/s^2 (" + axes_text(o.top_axes) +
+                    (o.top_axes & (o.top_axes - 1) ? " axes" : " axis") + "): exposure action value " +
+                    standing_word(o.action);
+    if (o.action != below)
+        t += " (" + axes_text(o.action_axes) + ")";
+    t += std::string(", limit value ") + standing_word(o.limit);
+    if (o.limit != below)
+        t += " (" + axes_text(o.limit_axes) + ")";
+    t += "\nthe operations one after another:";
+    for (std::size_t i = 0; i < d.ops.size(); i++)
+        t += (i ? ", " : " ") + std::to_string(i + 1) + ": " + num(d.ops[i].hours) + " h";
+    return t;
+}
+
+// One value against an axis's build-up: its line, and where it is reached.
+static void value_marks(std::string &s, const day_in &d, int a, double value, const char *name, const char *colour,
+                        double xmax, int &tag)
+{
+    line(s, "set arrow %d from 0,%s to %s,%s nohead linecolor rgb '%s' dashtype 2 linewidth 1.5", ++tag,
+         num(value).c_str(), num(xmax).c_str(), num(value).c_str(), colour);
+    line(s, "set label %d %s at %s,%s right offset -0.5,0.6 textcolor rgb '%s' front", tag,
+         quoted(std::string("exposure ") + name + " value " + g4(value) + " m/s^2").c_str(), num(xmax).c_str(),
+         num(value).c_str(), colour);
+    double t = reached_at(d, a, value);
+    char h[64];
+    std::snprintf(h, sizeof h, "%.1f h", t);
+    // Written on the side of the point that has room.
+    bool left = t > 0.6 * xmax;
+    if (t >= 0 && t <= xmax)
+        line(s, "set label %d %s at %s,%s %s point pointtype 7 pointsize 1.2 linecolor rgb '%s' offset %s,-0.9 front",
+             ++tag, quoted(std::string(name) + " value reached at " + h).c_str(), num(t).c_str(), num(value).c_str(),
+             left ? "right" : "left", colour, left ? "-0.8" : "0.8");
+    else if (t > xmax)
+        line(s, "set label %d %s at graph 0.02, graph %s left textcolor rgb '%s' front", ++tag,
+             quoted(std::string(name) + " value reached after " + h + ", more than a day").c_str(),
+             name[0] == 'a' ? "0.72" : "0.64", colour);
+}
+
+// A record's running r.m.s. over its time, the MTVV marked where it is.
+static std::string record_panel(const record_trace &r, std::size_t i, bool last)
+{
+    std::string s;
+    line(s, "$record_%d << EOD", int(i + 1));
+    for (std::size_t k = 0; k < r.t.size() && k < r.rms.size(); k++)
+        line(s, "%s %s", num(r.t[k]).c_str(), num(r.rms[k]).c_str());
+    line(s, "EOD");
+    char at[64];
+    std::snprintf(at, sizeof at, "%.1f s", r.t_mtvv);
+    line(s, "set title %s",
+         quoted(r.name + ", " + axis_names[r.axis] + " axis: running r.m.s., MTVV = " + g4(r.mtvv) + " m/s^2 at " +
+                at)
+             .c_str());
+    line(s, "set xrange [*:*]\nset yrange [0:*]\nset ylabel 'm/s^2'");
+    if (last)
+        line(s, "set xlabel 'seconds into the record'");
+    line(s, "set label 1 %s at %s,%s point pointtype 7 pointsize 1.2 linecolor rgb '#c0392b' offset 0.8,0.6",
+         quoted("MTVV " + g4(r.mtvv) + " m/s^2").c_str(), num(r.t_mtvv).c_str(), num(r.mtvv).c_str());
+    line(s, "plot $record_%d using 1:2 with lines linewidth 1.5 linecolor rgb '#2c3e50' title 'running r.m.s.'",
+         int(i + 1));
+    line(s, "unset label\nunset xlabel");
+    return s;
+}
+
+std::string day_script(const day_in &d, const day_out &o, const std::vector<record_trace> &records,
+                       const std::string &picture, bool svg)
+{
+    std::vector<int> axes;
+    for (int a = 0; a < naxes; a++)
+        if (o.axes >> a & 1)
+            axes.push_back(a);
+    const std::size_t panels = axes.size() + records.size();
+    const int height = 150 + 290 * int(panels);
+    double hours = 0;
+    for (const operation &op : d.ops)
+        hours += op.hours;
+    // A day of one operation goes on to the times its values are reached,
+    // within a day.
+    double xmax = hours;
+    if (d.ops.size() == 1)
+        for (int a : axes)
+            for (double v : {d.action[a], d.limit[a]}) {
+                double t = reached_at(d, a, v);
+                if (t <= 24)
+                    xmax = std::max(xmax, t);
+            }
+
+    std::string s = "# The day assessed by corvane-assess, drawn by gnuplot.\n";
+    if (svg)
+        line(s, "set terminal svg size 1000,%d noenhanced font 'sans,12' background '#ffffff'", height);
+    else
+        line(s, "if (strstrt(GPVAL_TERMINALS, 'pngcairo') > 0) { set terminal pngcairo size 1000,%d noenhanced "
+                "font ',10' } else { set terminal png size 1000,%d noenhanced }",
+             height, height);
+    // A name that starts with | would be a command to gnuplot.
+    line(s, "set output %s", quoted(picture.rfind('|', 0) == 0 ? "./" + picture : picture).c_str());
+    line(s, "set multiplot layout %d,1 title %s", int(panels), quoted(day_title(d, o)).c_str());
+    line(s, "set lmargin 10\nset rmargin 4\nset grid\nset key top left box opaque");
+
+    for (std::size_t n = 0; n < axes.size(); n++) {
+        int a = axes[n];
+        char ax = axis_names[a];
+        // The level of each operation, as a box from its start to its end.
+        line(s, "$level_%c << EOD", ax);
+        double t = 0, top = std::max({d.limit[a], d.action[a], o.a8[a]});
+        for (const operation &op : d.ops) {
+            double ka = op.ax[a].given ? health_k(a) * op.ax[a].a_w : 0;
+            line(s, "%s %s %s", num(t).c_str(), num(t + op.hours).c_str(), num(ka).c_str());
+            top = std::max(top, ka);
+            t += op.hours;
+        }
+        line(s, "EOD");
+        // The build-up: a square root within each operation, so points
+        // close enough for a smooth line, and the exact figure at its ends.
+        std::vector<a8_point> ends = a8_build_up(d, a);
+        line(s, "$a8_%c << EOD", ax);
+        line(s, "0 0");
+        for (std::size_t i = 0; i < d.ops.size(); i++) {
+            double ka = d.ops[i].ax[a].given ? health_k(a) * d.ops[i].ax[a].a_w : 0;
+            double e0 = t0 * ends[i].a8 * ends[i].a8;
+            for (int k = 1; k < 40; k++) {
+                double dt = d.ops[i].hours * k / 40;
+                line(s, "%s %s", num(ends[i].t + dt).c_str(), num(std::sqrt((e0 + ka * ka * dt) / t0)).c_str());
+            }
+            line(s, "%s %s", num(ends[i + 1].t).c_str(), num(ends[i + 1].a8).c_str());
+        }
+        line(s, "EOD");
+        // A day of one operation: the build-up were it to go on.
+        const bool more = d.ops.size() == 1 && xmax > hours;
+        if (more) {
+            line(s, "$more_%c << EOD", ax);
+            double ka = health_k(a) * d.ops[0].ax[a].a_w;
+            for (int k = 0; k <= 40; k++) {
+                double h = hours + (xmax - hours) * k / 40;
+                line(s, "%s %s", num(h).c_str(), num(ka * std::sqrt(h / t0)).c_str());
+            }
+            line(s, "EOD");
+        }
+
+        line(s, "set title %s",
+             quoted(std::string(1, ax) + " axis, k = " + g4(health_k(a)) + ": A(8) = " + g4(o.a8[a]) +
+                    " m/s^2, exposure action value " + standing_word(stand(o.a8[a], d.action[a])) +
+                    ", limit value " + standing_word(stand(o.a8[a], d.limit[a])))
+                 .c_str());
+        line(s, "set xrange [0:%s]\nset yrange [0:%s]", num(xmax).c_str(), num(top * 1.3).c_str());
+        line(s, "set ylabel 'm/s^2'");
+        if (n + 1 == axes.size())
+            line(s, "set xlabel 'hours into the day'");
+        int tag = 0;
+        value_marks(s, d, a, d.action[a], "action", "#d35400", xmax, tag);
+        value_marks(s, d, a, d.limit[a], "limit", "#c0392b", xmax, tag);
+        t = 0;
+        for (std::size_t i = 0; i < d.ops.size(); i++) {
+            const axis_in &x = d.ops[i].ax[a];
+            std::string what = "operation " + std::to_string(i + 1) +
+                               (x.given ? std::string(", ") + weighting_names[x.weighting - 1] : ", not given");
+            line(s, "set label %d %s at %s, graph 0.04 center textcolor rgb '#555555' front", ++tag, quoted(what).c_str(),
+                 num(t + d.ops[i].hours / 2).c_str());
+            t += d.ops[i].hours;
+        }
+        line(s, "plot $level_%c using (($1+$2)/2):($3/2):1:2:(0):3 with boxxyerror fillstyle solid 0.35 "
+                "linecolor rgb '#6a8fc7' title 'k a_w of each operation', \\",
+             ax);
+        line(s, "    $a8_%c using 1:2 with lines linewidth 2.5 linecolor rgb '#2c3e50' "
+                "title 'A(8) building up over the day'%s",
+             ax, more ? ", \\" : "");
+        if (more)
+            line(s, "    $more_%c using 1:2 with lines linewidth 2 dashtype 3 linecolor rgb '#2c3e50' "
+                    "title 'A(8) were the operation to go on'",
+                 ax);
+        line(s, "unset arrow\nunset label\nunset xlabel");
+    }
+    for (std::size_t r = 0; r < records.size(); r++)
+        s += record_panel(records[r], r, r + 1 == records.size());
+    line(s, "unset multiplot");
+    return s;
+}

@@ -1,0 +1,37 @@
+// The picture of a working day, as the gnuplot script that draws it: per
+// axis, k a_w of each operation and the build-up of A(8) over the hours
+// against the exposure action and limit values, with the times they are
+// reached; and per record, its running r.m.s. with the MTVV marked.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "assess/assess.h"
+
+// The running r.m.s. of one record, as the record's assessment gives it.
+struct record_trace {
+    std::string name;          // the record, as the command line gives it
+    int axis;                  // ax_x, ax_y or ax_z
+    std::vector<double> t;     // s from the record's start
+    std::vector<double> rms;   // m/s^2, one a time
+    double mtvv, t_mtvv;       // the highest and when, m/s^2 and s
+};
+
+// The A(8) of axis a after each operation, t hours into the day (the
+// operations one after another in the command line's order): the points
+// where its slope changes. The last is a8(d.ops, a), to the bit.
+struct a8_point {
+    double t, a8;
+};
+std::vector<a8_point> a8_build_up(const day_in &d, int a);
+
+// The hour at which axis a's A(8) reaches value during the day, or a
+// negative number when it stays below it; for a day of one operation, the
+// hour at which that operation going on would reach it (reach_hours).
+double reached_at(const day_in &d, int a, double value);
+
+// The whole script: the terminal (SVG or PNG) writing to picture, the data
+// inline, the texts. records may be empty.
+std::string day_script(const day_in &d, const day_out &o, const std::vector<record_trace> &records,
+                       const std::string &picture, bool svg);

@@ -1,0 +1,179 @@
+// The picture of the day: what gnuplot is given (the build-up, the times
+// the values are reached, the texts), and corvane-assess --plot as a user
+// runs it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "assess/args.h"
+#include "assess/dayplot.h"
+#include "harness.h"
+
+// A day from a command line, its levels given.
+static day_in day_of(std::vector<std::string> args)
+{
+    request r;
+    std::string err;
+    EXPECT_EQ(parse_args(args, r, err), args_run) << err;
+    return r.day;
+}
+
+static bool has(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The build-up ends at the day's A(8) to the bit, and the value is reached
+// where the square sum reaches 8 h times its square.
+TEST(dayplot, build_up_and_times)
+{
+    day_in d = day_of({"--hours", "2", "z=0.5", "x=0.1", "--hours", "3", "z=1"});
+    std::vector<a8_point> p = a8_build_up(d, ax_z);
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[1].t, 2);
+    EXPECT_EQ(p[2].t, 5);
+    EXPECT_EQ(p[2].a8, a8(d.ops, ax_z));
+    EXPECT_EQ(a8_build_up(d, ax_x).back().a8, a8(d.ops, ax_x));
+    // 0.25 * 2 h = 0.5 h m^2/s^4; 0.5^2 * 8 h = 2: reached 1.5 h into the second
+    EXPECT_NEAR(reached_at(d, ax_z, 0.5), 3.5, 1e-12);
+    EXPECT_LT(reached_at(d, ax_z, 1.15), 0);   // A(8) 0.6614
+    EXPECT_LT(reached_at(d, ax_x, 0.1), 0);    // the second operation gives no x
+    // reached at the very end: A(8) equal to the value stands as reached
+    double top = a8(d.ops, ax_z);
+    EXPECT_EQ(reached_at(d, ax_z, top), 5);
+
+    // one operation: the time it would take, past the day too
+    day_in one = day_of({"--hours", "6", "x=0.30", "y=0.25", "z=0.50"});
+    EXPECT_EQ(reached_at(one, ax_z, 1.15), reach_hours(1.15, 0.5));
+    EXPECT_EQ(reached_at(one, ax_z, 0.5), 8);
+    day_in still = day_of({"--hours", "6", "z=0"});
+    EXPECT_LT(reached_at(still, ax_z, 0.5), 0);
+}
+
+// The script of the worked example: its data, the times and texts, and a
+// name that gnuplot would take for a command kept a name.
+TEST(dayplot, script_of_a_day)
+{
+    day_in d = day_of({"--hours", "6", "x=0.30", "y=0.25", "z=0.50"});
+    day_out o = assess(d);
+    std::string s = day_script(d, o, {}, "|day'.png", false);
+    EXPECT_TRUE(has(s, "set output './|day''.png'\n"));
+    EXPECT_TRUE(has(s, "set multiplot layout 3,1 title 'Daily exposure A(8) = 0.433 m/s^2 (z axis): exposure action "
+                       "value not reached, limit value not reached'.\"\\n\".'the operations one after another: "
+                       "1: 6 h'\n"));
+    // z: k a_w 0.5 from 0 to 6 h, A(8) to 0.433, the action value at 8 h,
+    // the limit value after 42.3 h; the day drawn on to y's action value
+    EXPECT_TRUE(has(s, "$level_z << EOD\n0 6 0.5\nEOD\n"));
+    std::string a8z = s.substr(s.find("$a8_z << EOD"));
+    a8z = a8z.substr(0, a8z.find("EOD\n", 12) + 4);
+    EXPECT_TRUE(has(a8z, "\n6 0.4330127018922193\nEOD\n")) << a8z;
+    EXPECT_TRUE(has(s, "set xrange [0:16.3265306122449]\n"));
+    EXPECT_TRUE(has(s, "'action value reached at 8.0 h' at 8,0.5 left point"));
+    EXPECT_TRUE(has(s, "'action value reached at 16.3 h' at 16.3265306122449,0.5 right point"));
+    EXPECT_TRUE(has(s, "'limit value reached after 42.3 h, more than a day'"));
+    EXPECT_TRUE(has(s, "set title 'z axis, k = 1: A(8) = 0.433 m/s^2, exposure action value not reached, "
+                       "limit value not reached'\n"));
+    EXPECT_TRUE(has(s, "'exposure action value 0.5 m/s^2'"));
+    EXPECT_TRUE(has(s, "title 'A(8) were the operation to go on'"));
+    EXPECT_TRUE(has(s, "set terminal pngcairo size 1000,1020"));
+    EXPECT_TRUE(has(day_script(d, o, {}, "/tmp/d.svg", true), "set terminal svg size 1000,1020"));
+    EXPECT_TRUE(has(day_script(d, o, {}, "/tmp/d.svg", true), "set output '/tmp/d.svg'\n"));
+    const std::string longer(3000, 'n');
+    EXPECT_TRUE(has(day_script(d, o, {}, longer, true), "set output '" + longer + "'\n"));
+
+    // two operations: no going on, the crossing within the day
+    day_in two = day_of({"--hours", "2", "z=0.5", "--hours", "3", "z=1"});
+    std::string t = day_script(two, assess(two), {}, "d.png", false);
+    EXPECT_FALSE(has(t, "go on"));
+    EXPECT_TRUE(has(t, "$level_z << EOD\n0 2 0.5\n2 5 1\nEOD\n"));
+    EXPECT_TRUE(has(t, "'action value reached at 3.5 h' at 3.5,0.5 right point"));
+    EXPECT_TRUE(has(t, "set xrange [0:5]\n"));
+}
+
+// A record's running r.m.s. gets a panel of its own, the MTVV marked.
+TEST(dayplot, record_panel)
+{
+    day_in d = day_of({"--hours", "6", "z=0.5"});
+    record_trace r{"seat\n'z'.rec", ax_z, {0, 1, 2, 3}, {0.2, 0.9, 1.25, 0.7}, 1.25, 2};
+    std::string s = day_script(d, assess(d), {r}, "d.png", false);
+    EXPECT_TRUE(has(s, "set multiplot layout 2,1 "));
+    EXPECT_TRUE(has(s, "$record_1 << EOD\n0 0.2\n1 0.9\n2 1.25\n3 0.7\nEOD\n"));
+    EXPECT_TRUE(has(s, "set title 'seat'.\"\\n\".'''z''.rec, z axis: running r.m.s., MTVV = 1.25 m/s^2 at 2.0 s'\n"));
+    EXPECT_TRUE(has(s, "set label 1 'MTVV 1.25 m/s^2' at 2,1.25 point"));
+    EXPECT_TRUE(has(s, "set xlabel 'seconds into the record'"));
+}
+
+static bool have_gnuplot()
+{
+    return std::system("command -v gnuplot >/dev/null 2>&1") == 0;
+}
+
+// corvane-assess --plot: the picture written, the report the same as
+// without it, and nothing else left in the folder.
+TEST(dayplot_run, draws_the_day)
+{
+    if (!have_gnuplot())
+        GTEST_SKIP() << "gnuplot is not installed";
+    tmpdir d;
+    for (const char *f : {"seat-x.psd", "seat-y.psd", "seat-z.psd"})
+        spit(d / f, slurp(std::string(EXAMPLES_DIR) + "/" + f));
+    std::vector<std::string> day{"--hours", "6", "x=seat-x.psd", "y=seat-y.psd", "z=seat-z.psd"};
+    std::vector<std::string> plain{ASSESS_EXE};
+    plain.insert(plain.end(), day.begin(), day.end());
+    run_result want = launch(plain, d.path, "");
+    struct { const char *name, *magic; } rows[] = {{"day.png", "\x89PNG\r\n\x1a\n"}, {"day.svg", "<?xml"}};
+    for (auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<std::string> a{ASSESS_EXE, "--plot", r.name};
+        a.insert(a.end(), day.begin(), day.end());
+        run_result got = launch(a, d.path, "");
+        EXPECT_EQ(got.status, 0);
+        EXPECT_EQ(got.err, "");
+        EXPECT_EQ(got.out, want.out);
+        std::string pic = slurp(d / r.name);
+        EXPECT_EQ(pic.substr(0, std::string(r.magic).size()), r.magic);
+        std::filesystem::remove(d / r.name);
+        std::vector<std::string> left;
+        for (auto &e : std::filesystem::directory_iterator(d.path))
+            left.push_back(e.path().filename().string());
+        EXPECT_EQ(left.size(), 3u);
+    }
+}
+
+// Without gnuplot, with a gnuplot that fails, and for a picture that would
+// take a file's place: status 1, one line, no report, and no file changed.
+TEST(dayplot_run, refused)
+{
+    tmpdir d, bin;
+    spit(d / "seat-z.psd", slurp(std::string(EXAMPLES_DIR) + "/seat-z.psd"));
+    spit(d / "day.png", "an older picture");
+    spit(bin / "gnuplot", "#!/bin/sh\nwhile read -r l; do :; done\necho 'gnuplot: broken' >&2\nexit 1\n");
+    chmod((bin / "gnuplot").c_str(), 0755);
+    struct { std::vector<std::string> env; std::string plot, err; } rows[] = {
+        {{"PATH=/nonexistent"}, "day.png",
+         "corvane-assess: gnuplot is not installed (on Debian: apt-get install gnuplot-nox)\n"},
+        {{"PATH=" + bin.path}, "day.png", "gnuplot: broken\ncorvane-assess: day.png: gnuplot could not draw it\n"},
+        {{}, "./seat-z.psd", "corvane-assess: --plot ./seat-z.psd: a file of the day; name another picture\n"},
+        {{}, "day\n.png", "corvane-assess: --plot day\\x0A.png: a name with a control character; "
+                          "name another picture\n"},
+    };
+    for (auto &r : rows) {
+        SCOPED_TRACE(r.err);
+        run_result got = launch({ASSESS_EXE, "--plot", r.plot, "--hours", "6", "z=seat-z.psd"}, d.path, "", r.env);
+        EXPECT_EQ(got.status, 1);
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(got.err, r.err);
+        EXPECT_EQ(slurp(d / "day.png"), "an older picture");
+        EXPECT_EQ(slurp(d / "seat-z.psd"), slurp(std::string(EXAMPLES_DIR) + "/seat-z.psd"));
+        std::size_t n = 0;
+        for (auto &e : std::filesystem::directory_iterator(d.path))
+            n += !e.path().empty();
+        EXPECT_EQ(n, 2u);
+    }
+}
