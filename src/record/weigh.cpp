@@ -29,24 +29,33 @@ std::string g6(double v)
 }
 
 // One axis on its way: its filter over a design shared with the axes of
-// the same weighting, its figures, its PSD, and the weighted samples not
-// yet written with the other axes'.
+// the same weighting, its figures, its PSD, the weighted samples not yet
+// written with the other axes', and two blocks in turn: the samples in, the
+// weighted samples out and how many.
 struct axis_run {
     axis_run(axis_out &o, const filter_design &d, double fs, const request &r)
         : out(o), filter(d), fig(fs, r.tau, r.exponential)
     {
+        for (int s = 0; s < 2; s++) {
+            in[s].resize(block);
+            weighted[s].resize(block);
+        }
     }
     axis_out &out;
     weighting_filter filter;
     figures_acc fig;
     std::unique_ptr<welch_acc> welch;
     std::vector<double> pending;
+    std::vector<double> in[2], weighted[2];
+    std::size_t count[2] = {0, 0};
 };
 
-// The rows are read, their times checked, in the caller's thread; the
-// axes are weighted, their figures and PSD accumulated and the weighted
-// record written by the worker, a block at a time in the order read, while
-// the next block is read. Whatever the timing, every axis sees the same
+// The rows are read, their times checked, the axes taken off their
+// offsets and the figures accumulated in the caller's thread; the axes are
+// weighted, their PSD accumulated and the weighted record written by the
+// worker, a block at a time in the order read, while the next block is read
+// and the figures of the block before are added. The two blocks in hand go
+// in turn between them. Whatever the timing, every axis sees the same
 // samples in the same blocks, so the results are the same to the bit as
 // with no second thread; a fault of the worker's, from a block before the
 // one in hand, goes before the reading's.
@@ -59,16 +68,16 @@ public:
     bool run(std::FILE *in);
 
 private:
-    // A block of rows in the worker's hands.
+    // A block in the worker's hands: which of the two, how many samples.
     struct job {
         pipeline *p;
-        const double *rows;
+        int slot;
         long n;
     };
     static void weigh_job(void *j)
     {
         const auto *b = static_cast<const job *>(j);
-        b->p->weigh(b->rows, b->n);
+        b->p->weigh(b->slot, b->n);
     }
 
     bool flow(std::FILE *in);
@@ -76,7 +85,8 @@ private:
     bool lead(table_reader &t, std::vector<double> &rows, std::vector<long long> &lines);
     bool setup(const std::vector<double> &rows, const std::vector<long long> &lines);
     bool take(const double *rows, const long long *lines, long n);
-    void weigh(const double *rows, long n);
+    void weigh(int slot, long n);
+    void add_figures(int slot);
     bool drain(record_fault &f);
     bool end();
     bool misread(const table_reader &t)
@@ -110,9 +120,9 @@ private:
     std::vector<std::unique_ptr<axis_run>> axes_;
     double before_ = 0;               // the time of the row before
     long long written_ = 0;           // weighted rows written
-    std::vector<double> x_, y_;       // the worker's: one axis's block, weighted
     record_fault failed_;             // the worker's write fault, if any
-    std::vector<double> rows_[2];     // the first rows, then two blocks read in turn
+    int slot_ = 0;                    // the next block's of the two
+    int due_ = -1;                    // the block whose figures are yet to be added, or -1
     job job_{};                       // the block in the worker's hands
     worker worker_;                   // last: ended first, while all it works on is there
 };
@@ -237,8 +247,6 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
             axes_.back()->welch = std::make_unique<welch_acc>(o_.fs, x.nseg);
         }
     }
-    x_.resize(block);
-    y_.resize(block);
     if (w_) {
         std::string head = "time";
         for (const axis_out &x : o_.axes)
@@ -297,34 +305,49 @@ bool pipeline::take(const double *rows, const long long *lines, long n)
             before_ = t;
         }
     o_.samples += n;
+    // The block two before, which had this one's room, is done with.
+    const int s = slot_;
+    for (std::size_t a = 0; a < axes_.size(); a++) {
+        double *x = axes_[a]->in[s].data(), offset = axes_[a]->out.offset;
+        for (long i = 0; i < n; i++)
+            x[i] = rows[std::size_t(i) * k + place_[a]] * r_.gravity - offset;
+    }
     // The worker's fault, from a block before, comes first.
     worker_.wait();
     if (failed_.writing)
         return false;
-    job_ = {this, rows, n};
+    job_ = {this, s, n};
     worker_.run(weigh_job, &job_);
+    if (due_ >= 0)
+        add_figures(due_);
+    due_ = s;
+    slot_ ^= 1;
     return true;
 }
 
-// In the worker: the axes of a block of rows weighted, the weighted rows
-// written; nothing more once a write has failed.
-void pipeline::weigh(const double *rows, long n)
+// In the worker: the axes of a block weighted, the weighted rows written;
+// nothing more once a write has failed.
+void pipeline::weigh(int slot, long n)
 {
     if (failed_.writing)
         return;
-    std::size_t k = cols_.size();
-    for (std::size_t a = 0; a < axes_.size(); a++) {
-        axis_run &x = *axes_[a];
-        for (long i = 0; i < n; i++)
-            x_[std::size_t(i)] = rows[std::size_t(i) * k + place_[a]] * r_.gravity - x.out.offset;
-        if (x.welch)
-            x.welch->add(x_.data(), std::size_t(n));
-        std::size_t m = x.filter.run(x_.data(), std::size_t(n), y_.data());
-        x.fig.add(y_.data(), m);
+    for (auto &a : axes_) {
+        const double *x = a->in[slot].data();
+        if (a->welch)
+            a->welch->add(x, std::size_t(n));
+        double *y = a->weighted[slot].data();
+        std::size_t m = a->count[slot] = a->filter.run(x, std::size_t(n), y);
         if (w_)
-            x.pending.insert(x.pending.end(), y_.begin(), y_.begin() + std::ptrdiff_t(m));
+            a->pending.insert(a->pending.end(), y, y + m);
     }
     drain(failed_);
+}
+
+// The figures of a block the worker is done with.
+void pipeline::add_figures(int slot)
+{
+    for (auto &a : axes_)
+        a->fig.add(a->weighted[slot].data(), a->count[slot]);
 }
 
 bool pipeline::end()
@@ -373,7 +396,11 @@ bool pipeline::run(std::FILE *in)
         f_ = failed_;
         return false;
     }
-    return ok && end();
+    if (!ok)
+        return false;
+    if (due_ >= 0)
+        add_figures(due_);
+    return end();
 }
 
 // The record read and handed to the worker block by block; false at the
@@ -394,7 +421,7 @@ bool pipeline::flow(std::FILE *in)
     if (!roles(t.width()))
         return false;
 
-    std::vector<double> &rows = rows_[0];
+    std::vector<double> rows;
     std::vector<long long> lines;
     if (!lead(t, rows, lines) || !setup(rows, lines))
         return false;
@@ -402,22 +429,17 @@ bool pipeline::flow(std::FILE *in)
     for (std::size_t i = 0; i < lines.size(); i += block)
         if (!take(rows.data() + i * k, lines.data() + i, long(std::min<std::size_t>(block, lines.size() - i))))
             return false;
-    // The first rows' room given back once the worker is done with them;
-    // then two blocks in turn.
-    worker_.wait();
-    for (std::vector<double> &b : rows_) {
-        b.assign(std::size_t(block) * k, 0);
-        b.shrink_to_fit();
-    }
+    rows.assign(std::size_t(block) * k, 0);
+    rows.shrink_to_fit();
     lines.assign(std::size_t(block), 0);
     lines.shrink_to_fit();
-    for (int b = 0;; b ^= 1) {
-        long n = t.read(cols_.data(), k, rows_[b].data(), block, lines.data());
+    for (;;) {
+        long n = t.read(cols_.data(), k, rows.data(), block, lines.data());
         if (n < 0)
             return misread(t);
         if (n == 0)
             return true;
-        if (!take(rows_[b].data(), lines.data(), n))
+        if (!take(rows.data(), lines.data(), n))
             return false;
     }
 }
