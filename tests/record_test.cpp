@@ -375,15 +375,15 @@ TEST(record_psd, file_form)
     std::mt19937_64 rng(3);
     std::normal_distribution<double> n(0, 1);
     spit(d / "rec.csv", make_record(256, 40, [&](double) { return std::vector<double>{0, n(rng), n(rng)}; }));
-    run_result r = record({"--csv", "--psd", "out/p", "--segment", "1000", "rec.csv"}, d.path);
+    run_result r = record({"--csv", "--psd", "out/p", "--segment", "1024", "rec.csv"}, d.path);
     EXPECT_EQ(r.status, 1);   // no folder out
     std::filesystem::create_directory(d / "out");
-    r = record({"--csv", "--psd", "out/p", "--segment", "1000", "rec.csv"}, d.path);
+    r = record({"--csv", "--psd", "out/p", "--segment", "1024", "rec.csv"}, d.path);
     ASSERT_EQ(r.status, 0) << r.err;
     auto m = figures(r.out);
-    EXPECT_EQ(m["x,psd_segment"], "1000");
-    EXPECT_EQ(m["x,psd_df"], "0.256");
-    EXPECT_EQ(fig(m, "x,psd_segments"), std::floor((256 * 40 - 1000) / 500.0) + 1);
+    EXPECT_EQ(m["x,psd_segment"], "1024");
+    EXPECT_EQ(m["x,psd_df"], "0.25");
+    EXPECT_EQ(fig(m, "x,psd_segments"), std::floor((256 * 40 - 1024) / 512.0) + 1);
     EXPECT_EQ(fig(m, "x,a_w"), 0);
     EXPECT_EQ(m["x,crest"], "nan");
     for (const char *axis : {"x", "y", "z"}) {
@@ -394,14 +394,14 @@ TEST(record_psd, file_form)
             double f, a;
             char rest;
             ASSERT_EQ(std::sscanf(text.substr(at, end - at).c_str(), "%lf %lf %c", &f, &a, &rest), 2);
-            EXPECT_EQ(f, double(lines) * 0.256);
+            EXPECT_EQ(f, double(lines) * 0.25);
             EXPECT_GE(a, 1e-50);
             if (axis[0] == 'x') {
                 EXPECT_EQ(text.substr(at, end - at), shortest(f) + " 1e-50");
             }
         }
         EXPECT_EQ(at, text.size());
-        EXPECT_EQ(lines, 500u);
+        EXPECT_EQ(lines, 512u);
     }
     EXPECT_NE(corvane_level(d.path + "/out", "p-x.psd", 2), "");
 }
@@ -504,8 +504,16 @@ TEST(record_run, bad_input)
         {{"--tau", "-1", "good.csv"}, p + "--tau -1: tau is a positive number of seconds"},
         {{"--comfort-k", "1,2", "good.csv"},
          p + "--comfort-k 1,2: give one factor, or three for x, y and z, each 0 or more"},
-        {{"--psd", "p", "--segment", "1001", "good.csv"},
-         p + "--segment 1001: a segment is an even number of samples from 16 to 16777216"},
+        // 16777186 is even, but its half's prime factor 8388593 would make
+        // each segment's transform take hours.
+        {{"--psd", "p", "--segment", "16777186", "good.csv"},
+         p + "--segment 16777186: a segment is a power of two from 16 to 16777216 samples"},
+        {{"--psd", "p", "--segment", "1000", "good.csv"},
+         p + "--segment 1000: a segment is a power of two from 16 to 16777216 samples"},
+        {{"--psd", "p", "--segment", "8", "good.csv"},
+         p + "--segment 8: a segment is a power of two from 16 to 16777216 samples"},
+        {{"--psd", "p", "--segment", "33554432", "good.csv"},
+         p + "--segment 33554432: a segment is a power of two from 16 to 16777216 samples"},
         {{"--segment", "1024", "good.csv"}, p + "--segment without --psd"},
         {{"--columns", "time,x,x", "good.csv"}, p + "--columns time,x,x: x named twice"},
         {{"--columns", "time,q", "good.csv"}, p + "--columns time,q: unknown column q: time, x, y, z or -"},

@@ -24,42 +24,55 @@ void figures_acc::add(const double *aw, std::size_t n) {
   // Plain sums over blocks short enough to keep their rounding small, each
   // block's added with compensation.
   constexpr std::size_t block = 1024;
+  // The state in locals while the samples go by: the window's stores could
+  // otherwise alias the members, and each sample would wait on them.
+  double run = run_, peak = peak_, mtvv2 = mtvv2_;
+  long long k = n_, peak_at = peak_at_, mtvv_at = mtvv_at_;
+  std::size_t at = at_;
+  double *const window = window_.data();
+  const std::size_t len = window_.size();
   for (std::size_t b = 0; b < n; b += block) {
     const std::size_t e = std::min(n, b + block);
     double s2 = 0, s4 = 0;
-    for (std::size_t i = b; i < e; ++i) {
+    for (std::size_t i = b; i < e; ++i, ++k) {
       const double x = aw[i], x2 = x * x;
       s2 += x2;
       s4 += x2 * x2;
-      if (std::abs(x) > peak_) {
-        peak_ = std::abs(x);
-        peak_at_ = n_;
+      if (std::abs(x) > peak) {
+        peak = std::abs(x);
+        peak_at = k;
       }
       double ms;
       if (exponential_) {
-        run_ = decay_ * run_ + gain_ * x2;
-        ms = run_;
+        run = decay_ * run + gain_ * x2;
+        ms = run;
       } else {
-        run_ += x2 - window_[at_];
-        window_[at_] = x2;
-        if (++at_ == window_.size()) {
+        run += x2 - window[at];
+        window[at] = x2;
+        if (++at == len) {
           // The sliding sum, recomputed once a window, drifts no further.
-          at_ = 0;
-          run_ = std::accumulate(window_.begin(), window_.end(), 0.0);
+          at = 0;
+          run = std::accumulate(window, window + len, 0.0);
         }
-        ms = run_ / double(window_.size());
+        ms = run / double(len);
       }
-      if (ms > mtvv2_) {
-        mtvv2_ = ms;
-        mtvv_at_ = n_;
+      if (ms > mtvv2) {
+        mtvv2 = ms;
+        mtvv_at = k;
       }
       if (most_)
-        keep(ms);
-      ++n_;
+        keep(ms, k);
     }
     sum2_.add(s2);
     sum4_.add(s4);
   }
+  run_ = run;
+  peak_ = peak;
+  mtvv2_ = mtvv2;
+  n_ = k;
+  peak_at_ = peak_at;
+  mtvv_at_ = mtvv_at;
+  at_ = at;
 }
 
 void figures_acc::keep_trace(std::size_t most) {
@@ -67,10 +80,10 @@ void figures_acc::keep_trace(std::size_t most) {
   kept_.reserve(most_);
 }
 
-void figures_acc::keep(double ms) {
+void figures_acc::keep(double ms, long long at) {
   // The first of equals, as the MTVV is taken.
   if (now_.at < 0 || ms > now_.ms)
-    now_ = {n_, ms};
+    now_ = {at, ms};
   if (--left_ > 0)
     return;
   kept_.push_back(now_);

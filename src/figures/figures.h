@@ -65,7 +65,7 @@ private:
     long long at;                // the sample
     double ms;                   // its running mean square
   };
-  void keep(double ms);
+  void keep(double ms, long long at);
   struct sum {                   // Neumaier's compensated sum
     double s = 0, c = 0;
     void add(double v);

@@ -12,6 +12,9 @@ struct biquad {
   double b0, b1, b2, a1, a2;
 };
 
+// H(s) has at most four second-order terms, so the cascade as many stages.
+constexpr std::size_t max_stages = 4;
+
 struct filter_design {
   double fs = 0;                 // sample rate, Hz
   // A cascade that carries the long, low-frequency dynamics: each

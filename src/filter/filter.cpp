@@ -1,6 +1,7 @@
 #include "filter/filter.h"
 
 #include <algorithm>
+#include <array>
 
 // The FIR runs by overlap-save: a transform of nfft points holds two
 // overlapping windows of its input, the first in the real part and the
@@ -25,22 +26,51 @@ weighting_filter::weighting_filter(const filter_design &d)
 
 std::size_t weighting_filter::delay() const { return d_->delay + 2 * block_; }
 
-// The cascade, in transposed direct form II, into fir_in_ up to the end of
-// the two blocks.
-std::size_t weighting_filter::take(const double *in, std::size_t n) {
-  n = std::min(n, fir_in_.size() - fill_);
-  const std::size_t ns = d_->stages.size();
+namespace {
+
+// ns stages in transposed direct form II over n samples (rest where in is
+// null) into out. Their coefficients and states in locals, so that they
+// stay in registers: a store to out could otherwise alias them, and each
+// sample would wait on a reload.
+template <std::size_t ns>
+void cascade(const biquad *stages, double *state, const double *in, std::size_t n, double *out) {
+  std::array<biquad, ns> c;
+  std::array<double, ns> z0, z1;
+  for (std::size_t s = 0; s < ns; ++s) {
+    c[s] = stages[s];
+    z0[s] = state[2 * s];
+    z1[s] = state[2 * s + 1];
+  }
   for (std::size_t i = 0; i < n; ++i) {
     double x = in ? in[i] : 0;
     for (std::size_t s = 0; s < ns; ++s) {
-      const biquad &b = d_->stages[s];
-      double *z = &state_[2 * s];
-      const double y = b.b0 * x + z[0];
-      z[0] = b.b1 * x - b.a1 * y + z[1];
-      z[1] = b.b2 * x - b.a2 * y;
+      const double y = c[s].b0 * x + z0[s];
+      z0[s] = c[s].b1 * x - c[s].a1 * y + z1[s];
+      z1[s] = c[s].b2 * x - c[s].a2 * y;
       x = y;
     }
-    fir_in_[fill_ + i] = x;
+    out[i] = x;
+  }
+  for (std::size_t s = 0; s < ns; ++s) {
+    state[2 * s] = z0[s];
+    state[2 * s + 1] = z1[s];
+  }
+}
+
+}  // namespace
+
+// The cascade into fir_in_ up to the end of the two blocks.
+std::size_t weighting_filter::take(const double *in, std::size_t n) {
+  n = std::min(n, fir_in_.size() - fill_);
+  const biquad *st = d_->stages.data();
+  double *out = fir_in_.data() + fill_;
+  static_assert(max_stages == 4);
+  switch (d_->stages.size()) {
+  case 0: cascade<0>(st, state_.data(), in, n, out); break;
+  case 1: cascade<1>(st, state_.data(), in, n, out); break;
+  case 2: cascade<2>(st, state_.data(), in, n, out); break;
+  case 3: cascade<3>(st, state_.data(), in, n, out); break;
+  default: cascade<4>(st, state_.data(), in, n, out); break;
   }
   fill_ += n;
   return n;

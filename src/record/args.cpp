@@ -29,9 +29,9 @@ const char usage[] =
     "  --comfort-k K     factors k of a_v (1); K, or KX,KY,KZ\n"
     "  --psd NAME        writes each axis's PSD to NAME-x.psd, NAME-y.psd and\n"
     "                    NAME-z.psd, as corvane reads it, in (m/s^2)^2/Hz\n"
-    "  --segment N       samples a segment of the PSD, even (by default the\n"
-    "                    power of two that resolves a quarter of 0.5 Hz, Wf\n"
-    "                    0.1 Hz)\n"
+    "  --segment N       samples a segment of the PSD, a power of two (by\n"
+    "                    default the one that resolves a quarter of 0.5 Hz,\n"
+    "                    Wf 0.1 Hz)\n"
     "  --weighted FILE   writes the weighted record to FILE\n"
     "  --csv             the figures as CSV, one a line, instead of the report\n"
     "  --help, --version\n"
@@ -186,8 +186,10 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
                 return fail("--psd needs a name");
             r.psd = value;
         } else if (name == "--segment") {
-            if (!number(value, v) || v < 16 || v > (1 << 24) || v != 2 * std::floor(v / 2))
-                return fail(shown + ": a segment is an even number of samples from 16 to 16777216");
+            // A power of two: a length with a large prime factor would
+            // make each segment's transform take minutes, or hours.
+            if (!number(value, v) || v < 16 || v > (1 << 24) || std::exp2(std::round(std::log2(v))) != v)
+                return fail(shown + ": a segment is a power of two from 16 to 16777216 samples");
             r.segment = std::size_t(v);
         } else {
             if (value.empty())

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/worker.h"
 #include "filter/design.h"
 #include "filter/filter.h"
 #include "record/numtext.h"
@@ -28,33 +29,67 @@ std::string g6(double v)
 }
 
 // One axis on its way: its filter over a design shared with the axes of
-// the same weighting, its figures, its PSD, and the weighted samples not
-// yet written with the other axes'.
+// the same weighting, its figures, its PSD, the weighted samples not yet
+// written with the other axes', and two blocks in turn: the samples in, the
+// weighted samples out and how many.
 struct axis_run {
     axis_run(axis_out &o, const filter_design &d, double fs, const reading &r)
         : out(o), filter(d), fig(fs, r.tau, r.exponential)
     {
         if (r.trace)
             fig.keep_trace(r.trace);
+        for (int s = 0; s < 2; s++) {
+            in[s].resize(block);
+            weighted[s].resize(block);
+        }
     }
     axis_out &out;
     weighting_filter filter;
     figures_acc fig;
     std::unique_ptr<welch_acc> welch;
     std::vector<double> pending;
+    std::vector<double> in[2], weighted[2];
+    std::size_t count[2] = {0, 0};
 };
 
+// The rows are read, their times checked, the axes taken off their
+// offsets and the figures accumulated in the caller's thread; the axes are
+// weighted, their PSD accumulated and the weighted record written by the
+// worker, a block at a time in the order read, while the next block is read
+// and the figures of the block before are added. The two blocks in hand go
+// in turn between them. Whatever the timing, every axis sees the same
+// samples in the same blocks, so the results are the same to the bit as
+// with no second thread; a fault of the worker's, from a block before the
+// one in hand, goes before the reading's.
 class pipeline {
 public:
-    pipeline(const reading &r, record_out &o, record_fault &f, safe_file *w) : r_(r), o_(o), f_(f), w_(w) {}
+    pipeline(const reading &r, record_out &o, record_fault &f, safe_file *w, bool thread)
+        : r_(r), o_(o), f_(f), w_(w), worker_(thread)
+    {
+    }
     bool run(std::FILE *in);
 
 private:
+    // A block in the worker's hands: which of the two, how many samples.
+    struct job {
+        pipeline *p;
+        int slot;
+        long n;
+    };
+    static void weigh_job(void *j)
+    {
+        const auto *b = static_cast<const job *>(j);
+        b->p->weigh(b->slot, b->n);
+    }
+
+    bool flow(std::FILE *in);
     bool roles(std::size_t width);
     bool lead(table_reader &t, std::vector<double> &rows, std::vector<long long> &lines);
     bool setup(const std::vector<double> &rows, const std::vector<long long> &lines);
     bool take(const double *rows, const long long *lines, long n);
-    bool drain();
+    void weigh(int slot, long n);
+    void add_figures(int slot);
+    bool drain(record_fault &f);
     bool end();
     bool misread(const table_reader &t)
     {
@@ -87,7 +122,11 @@ private:
     std::vector<std::unique_ptr<axis_run>> axes_;
     double before_ = 0;               // the time of the row before
     long long written_ = 0;           // weighted rows written
-    std::vector<double> x_, y_;
+    record_fault failed_;             // the worker's write fault, if any
+    int slot_ = 0;                    // the next block's of the two
+    int due_ = -1;                    // the block whose figures are yet to be added, or -1
+    job job_{};                       // the block in the worker's hands
+    worker worker_;                   // last: ended first, while all it works on is there
 };
 
 // What each cell holds: as named, or by default time,x,y,z for four
@@ -222,8 +261,6 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
             axes_.back()->welch = std::make_unique<welch_acc>(o_.fs, x.nseg);
         }
     }
-    x_.resize(block);
-    y_.resize(block);
     if (w_) {
         std::string head = "time";
         for (const axis_out &x : o_.axes)
@@ -234,8 +271,8 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
     return true;
 }
 
-// Weighted rows written as far as every axis has them.
-bool pipeline::drain()
+// Weighted rows written as far as every axis has them; a write fault into f.
+bool pipeline::drain(record_fault &f)
 {
     if (!w_)
         return true;
@@ -251,7 +288,7 @@ bool pipeline::drain()
         }
         *p++ = '\n';
         if (!w_->write(line, std::size_t(p - line)))
-            return f_.err = errno, f_.writing = true, false;
+            return f.err = errno, f.writing = true, false;
     }
     written_ += (long long)n;
     for (auto &a : axes_)
@@ -281,19 +318,50 @@ bool pipeline::take(const double *rows, const long long *lines, long n)
             }
             before_ = t;
         }
-    for (std::size_t a = 0; a < axes_.size(); a++) {
-        axis_run &x = *axes_[a];
-        for (long i = 0; i < n; i++)
-            x_[std::size_t(i)] = rows[std::size_t(i) * k + place_[a]] * r_.gravity - x.out.offset;
-        if (x.welch)
-            x.welch->add(x_.data(), std::size_t(n));
-        std::size_t m = x.filter.run(x_.data(), std::size_t(n), y_.data());
-        x.fig.add(y_.data(), m);
-        if (w_)
-            x.pending.insert(x.pending.end(), y_.begin(), y_.begin() + std::ptrdiff_t(m));
-    }
     o_.samples += n;
-    return drain();
+    // The block two before, which had this one's room, is done with.
+    const int s = slot_;
+    for (std::size_t a = 0; a < axes_.size(); a++) {
+        double *x = axes_[a]->in[s].data(), offset = axes_[a]->out.offset;
+        for (long i = 0; i < n; i++)
+            x[i] = rows[std::size_t(i) * k + place_[a]] * r_.gravity - offset;
+    }
+    // The worker's fault, from a block before, comes first.
+    worker_.wait();
+    if (failed_.writing)
+        return false;
+    job_ = {this, s, n};
+    worker_.run(weigh_job, &job_);
+    if (due_ >= 0)
+        add_figures(due_);
+    due_ = s;
+    slot_ ^= 1;
+    return true;
+}
+
+// In the worker: the axes of a block weighted, the weighted rows written;
+// nothing more once a write has failed.
+void pipeline::weigh(int slot, long n)
+{
+    if (failed_.writing)
+        return;
+    for (auto &a : axes_) {
+        const double *x = a->in[slot].data();
+        if (a->welch)
+            a->welch->add(x, std::size_t(n));
+        double *y = a->weighted[slot].data();
+        std::size_t m = a->count[slot] = a->filter.run(x, std::size_t(n), y);
+        if (w_)
+            a->pending.insert(a->pending.end(), y, y + m);
+    }
+    drain(failed_);
+}
+
+// The figures of a block the worker is done with.
+void pipeline::add_figures(int slot)
+{
+    for (auto &a : axes_)
+        a->fig.add(a->weighted[slot].data(), a->count[slot]);
 }
 
 bool pipeline::end()
@@ -305,7 +373,7 @@ bool pipeline::end()
         if (w_)
             a->pending.insert(a->pending.end(), rest.begin(), rest.begin() + std::ptrdiff_t(m));
     }
-    if (!drain())
+    if (!drain(f_))
         return false;
     double duration = double(o_.samples) / o_.fs;
     if (duration < r_.tau)
@@ -336,6 +404,23 @@ bool pipeline::end()
 }
 
 bool pipeline::run(std::FILE *in)
+{
+    bool ok = flow(in);
+    worker_.wait();
+    if (failed_.writing) {
+        f_ = failed_;
+        return false;
+    }
+    if (!ok)
+        return false;
+    if (due_ >= 0)
+        add_figures(due_);
+    return end();
+}
+
+// The record read and handed to the worker block by block; false at the
+// first fault of the reading's.
+bool pipeline::flow(std::FILE *in)
 {
     table_reader t(in);
     std::size_t need = 1;
@@ -368,7 +453,7 @@ bool pipeline::run(std::FILE *in)
         if (n < 0)
             return misread(t);
         if (n == 0)
-            return end();
+            return true;
         if (!take(rows.data(), lines.data(), n))
             return false;
     }
@@ -381,9 +466,9 @@ int default_weighting(int axis)
     return axis == ax_z ? 0 : 1;
 }
 
-bool weigh_record(std::FILE *in, const reading &r, safe_file *weighted, record_out &o, record_fault &f)
+bool weigh_record(std::FILE *in, const reading &r, safe_file *weighted, record_out &o, record_fault &f, bool thread)
 {
     o = record_out{};
     f = record_fault{};
-    return pipeline(r, o, f, weighted).run(in);
+    return pipeline(r, o, f, weighted, thread).run(in);
 }

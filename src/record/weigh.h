@@ -85,5 +85,7 @@ struct record_fault {
 
 // Reads the record from in as r asks and fills o; writes the weighted
 // record to weighted when it is given. False, with f filled, at the first
-// fault.
-bool weigh_record(std::FILE *in, const reading &r, safe_file *weighted, record_out &o, record_fault &f);
+// fault. With thread, the axes are weighted in a second thread while the
+// record is read, with the same results to the bit.
+bool weigh_record(std::FILE *in, const reading &r, safe_file *weighted, record_out &o, record_fault &f,
+                  bool thread = true);

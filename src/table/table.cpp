@@ -1,13 +1,11 @@
 #include "table/table.h"
 
 #include <cerrno>
-#include <charconv>
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/io.h"
+#include "table/cells.h"
+#include "table/row.h"
 
 table_reader::table_reader(std::FILE *f) : f_(f), buf_(new char[maxline]) {}
 
@@ -73,124 +71,6 @@ bool table_reader::line(const char *&b, const char *&e)
     }
 }
 
-namespace {
-
-bool blank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-// The cell after p on a line ending at e, split by sep (' ' for runs of
-// blanks), its blanks and one pair of quotes taken off, into [cb, ce); p
-// moves past its separator. False when the line has no more cells: a last
-// separator with nothing after it ends the line, so a row written with one
-// at its end has no empty cell there.
-bool cell(const char *&p, const char *e, char sep, const char *&cb, const char *&ce)
-{
-    while (p < e && blank(*p) && (sep == ' ' || *p != sep))
-        p++;
-    if (p == e)
-        return false;
-    const char *b = p;
-    if (*p == '"') {
-        // Up to the closing quote: a separator inside belongs to the cell.
-        const char *q = static_cast<const char *>(std::memchr(p + 1, '"', std::size_t(e - p - 1)));
-        p = q ? q + 1 : e;
-    }
-    if (sep == ' ') {
-        while (p < e && !blank(*p))
-            p++;
-        ce = p;
-    } else {
-        while (p < e && *p != sep)
-            p++;
-        ce = p;
-        while (ce > b && blank(ce[-1]))
-            ce--;
-        if (p < e)
-            p++;
-    }
-    if (ce - b >= 2 && *b == '"' && ce[-1] == '"') {
-        b++;
-        ce--;
-        while (b < ce && blank(*b))
-            b++;
-        while (ce > b && blank(ce[-1]))
-            ce--;
-    }
-    cb = b;
-    return true;
-}
-
-enum { num_ok, num_bad, num_infinite };
-
-// The powers of ten a double holds exactly.
-constexpr double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The cell loggers write, a sign, at most 15 digits and a point among them
-// (or, with comma, a comma), read exactly: the digits make an integer below
-// 2^53, which a double holds, and one division by a power of ten that a
-// double holds rounds once, correctly, to what strtod gives. False for any
-// other cell, which from_chars reads.
-bool quick(const char *b, const char *e, bool comma, double &v)
-{
-    bool neg = b < e && *b == '-';
-    if (b < e && (*b == '-' || *b == '+'))
-        b++;
-    std::uint64_t m = 0;
-    int digits = 0, frac = -1;
-    for (; b < e; b++) {
-        unsigned d = unsigned(*b - '0');
-        if (d < 10) {
-            m = m * 10 + d;
-            digits++;
-            frac += frac >= 0;
-        } else if ((*b == '.' || (comma && *b == ',')) && frac < 0) {
-            frac = 0;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0 || digits > 15)
-        return false;
-    double x = double(m);
-    if (frac > 0)
-        x /= pow10[frac];
-    v = neg ? -x : x;
-    return true;
-}
-
-// A cell as a decimal number: an optional sign, digits with a point (or,
-// with comma, a comma) and an exponent. A number past the range of doubles
-// is not finite; one below it reads as 0 or a subnormal, as strtod reads it.
-int number(const char *b, const char *e, bool comma, std::string &scratch, double &v)
-{
-    if (quick(b, e, comma, v))
-        return num_ok;
-    if (comma && std::memchr(b, ',', std::size_t(e - b))) {
-        scratch.assign(b, e);
-        for (char &c : scratch)
-            if (c == ',')
-                c = '.';
-        b = scratch.data();
-        e = b + scratch.size();
-    }
-    if (e - b > 1 && *b == '+' && b[1] != '-' && b[1] != '+')
-        b++;
-    auto [p, ec] = std::from_chars(b, e, v);
-    if (p != e || b == e)
-        return num_bad;
-    if (ec == std::errc::result_out_of_range) {
-        std::string s(b, e);
-        v = std::strtod(s.c_str(), nullptr);
-    } else if (ec != std::errc()) {
-        return num_bad;
-    }
-    return std::isfinite(v) ? num_ok : num_infinite;
-}
-
-} // namespace
 
 bool table_reader::start(long header, std::size_t min_cells)
 {
@@ -210,7 +90,7 @@ bool table_reader::start(long header, std::size_t min_cells)
             at += 3;
         }
         const char *p = b;
-        while (p < e && blank(*p))
+        while (p < e && table_blank(*p))
             p++;
         if (p == e || (header >= 0 && lineno_ <= header))
             continue;
@@ -225,9 +105,9 @@ bool table_reader::start(long header, std::size_t min_cells)
         bool numbers = true;
         const char *cb, *ce;
         double v;
-        for (p = b; cell(p, e, sep, cb, ce);) {
+        for (p = b; table_cell(p, e, sep, cb, ce);) {
             n++;
-            numbers = numbers && number(cb, ce, comma, scratch, v) == num_ok;
+            numbers = numbers && table_number(cb, ce, comma, scratch, v) == num_ok;
         }
         if (header < 0 && (!numbers || n < min_cells))
             continue;
@@ -250,12 +130,29 @@ long table_reader::read(const std::size_t *cols, std::size_t k, double *out, lon
     long rows = 0;
     // At a fault the rows before it still come out; the next call says -1.
     auto stop = [&] { return rows > 0 ? rows : -1; };
+    bool rising = k > 0;
+    for (std::size_t j = 1; j < k; j++)
+        rising = rising && cols[j] > cols[j - 1];
     while (rows < max) {
+        // The common form in one pass, from the buffer as it stands; a CR
+        // at its end may yet be followed by its LF, which line() settles.
+        if (rising) {
+            const char *p = buf_ + pos_, *end = buf_ + end_;
+            const char *le = table_row(p, end, sep_, comma_, cols, k, out + std::size_t(rows) * k);
+            if (le && (*le == '\n' || le + 1 < end)) {
+                pos_ = std::size_t(le - buf_) + (*le == '\r' && le[1] == '\n' ? 2 : 1);
+                lineno_++;
+                if (lines)
+                    lines[rows] = lineno_;
+                rows++;
+                continue;
+            }
+        }
         const char *b, *e;
         if (!line(b, e))
             return error_.why.empty() ? rows : stop();
         const char *p = b;
-        while (p < e && blank(*p))
+        while (p < e && table_blank(*p))
             p++;
         if (p == e)
             continue;
@@ -265,12 +162,12 @@ long table_reader::read(const std::size_t *cols, std::size_t k, double *out, lon
         p = b;
         for (std::size_t j = 0; j < k; j++) {
             while (at <= cols[j]) {
-                if (!cell(p, e, sep_, cb, ce))
+                if (!table_cell(p, e, sep_, cb, ce))
                     return fail(b, e, "no column " + std::to_string(cols[j] + 1)), stop();
                 at++;
             }
             double &v = out[std::size_t(rows) * k + j];
-            switch (number(cb, ce, comma_, scratch, v)) {
+            switch (table_number(cb, ce, comma_, scratch, v)) {
             case num_bad:
                 return fail(b, e, "column " + std::to_string(cols[j] + 1) + " is not a number"), stop();
             case num_infinite:

@@ -3,7 +3,10 @@
 // the table. It is read twice, a row at a time and in blocks, which must
 // give the same rows, values, lines and fault; every value is finite, the
 // lines rise past the header, and a fault says why with at most 40 bytes
-// of its line.
+// of its line. Each line is also read by the one-pass route for the common
+// form under every separator: where that route takes a line, the general
+// route must read it to the same values, to the bit, and end it at the same
+// byte.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +15,8 @@
 #include <vector>
 
 #include "fuzz.h"
+#include "table/cells.h"
+#include "table/row.h"
 #include "table/table.h"
 
 namespace {
@@ -60,6 +65,37 @@ reading read(const std::uint8_t *data, std::size_t n, long header, std::size_t m
     return r;
 }
 
+// Every line of [b, e) through both routes, split by sep.
+void both_routes(const char *b, const char *e, char sep, const std::vector<std::size_t> &cols)
+{
+    const bool comma = sep == ';' || sep == '\t';
+    std::vector<double> quick(cols.size());
+    std::string scratch;
+    while (b < e) {
+        const char *le = b;
+        while (le < e && *le != '\n' && *le != '\r')
+            le++;
+        const char *got = table_row(b, e, sep, comma, cols.data(), cols.size(), quick.data());
+        if (got) {
+            if (got != le)
+                wrong("the one-pass route ends a line elsewhere");
+            const char *p = b, *cb = nullptr, *ce = nullptr;
+            std::size_t at = 0;
+            for (std::size_t j = 0; j < cols.size(); j++) {
+                for (; at <= cols[j]; at++)
+                    if (!table_cell(p, le, sep, cb, ce))
+                        wrong("the one-pass route reads a cell the line lacks");
+                double v;
+                if (table_number(cb, ce, comma, scratch, v) != num_ok)
+                    wrong("the one-pass route reads a cell that is no number");
+                if (std::memcmp(&v, &quick[j], sizeof v) != 0)
+                    wrong("the two routes read a cell differently");
+            }
+        }
+        b = le + (le < e);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t n)
@@ -73,6 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t n)
     for (std::size_t c = 0; c < 4; c++)
         if (k >> 5 & (1u << (c % 3)) || c == 0)
             cols.push_back(c);
+    const char *text = reinterpret_cast<const char *>(data + 1);
+    for (char sep : {',', ';', '\t', ' '})
+        both_routes(text, text + n - 1, sep, cols);
     reading one = read(data + 1, n - 1, header, min_cells, cols, 1);
     reading many = read(data + 1, n - 1, header, min_cells, cols, 97);
     if (one.started != many.started || one.header != many.header || one.width != many.width ||
