@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/say.h"
+#include "base/words.h"
 
 const char usage[] =
     "Usage: corvane-assess [OPTION]... --hours H AXIS=SOURCE... [--hours H ...]...\n"
@@ -56,25 +57,6 @@ static const double vdv_action_value = 9.1, vdv_limit_value = 21;   // m/s^1.75 
 // The last column a table's line of 64 KiB can hold, a digit and a
 // separator each.
 constexpr long maxcolumn = 32768;
-
-static std::string lower(std::string s)
-{
-    for (char &c : s)
-        c = (char)std::tolower((unsigned char)c);
-    return s;
-}
-
-// The parts of s between the separators, empty ones too.
-static std::vector<std::string> split(const std::string &s, char sep)
-{
-    std::vector<std::string> parts(1);
-    for (char c : s)
-        if (c == sep)
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    return parts;
-}
 
 // A whole text that reads as a decimal number: a sign at most, then a
 // digit or a point; one past the range of doubles reads as a number that is

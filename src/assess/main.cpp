@@ -12,20 +12,10 @@
 #include "assess/draw.h"
 #include "assess/report.h"
 #include "assess/sources.h"
+#include "base/emit.h"
 #include "base/say.h"
 
 const char progname[] = "corvane-assess";
-
-// The whole of standard output, checked: 0, or 1 when it could not be written.
-static int emit(const std::string &text, bool say)
-{
-    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 &&
-        !std::ferror(stdout))
-        return 0;
-    if (say)
-        std::fputs("corvane-assess: cannot write standard output\n", stderr);
-    return 1;
-}
 
 int main(int argc, char **argv)
 {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/words.h"
 #include "weighting/tables.h"
 
 const char usage[] =
@@ -37,24 +38,6 @@ const char usage[] =
     "  --help, --version\n"
     "\n"
     "Example: corvane-record seat.csv\n";
-
-static std::string lower(std::string s)
-{
-    for (char &c : s)
-        c = (char)std::tolower((unsigned char)c);
-    return s;
-}
-
-static std::vector<std::string> split(const std::string &s, char sep)
-{
-    std::vector<std::string> parts(1);
-    for (char c : s)
-        if (c == sep)
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    return parts;
-}
 
 // A whole text that reads as a finite decimal number.
 static bool number(const std::string &s, double &v)

@@ -3,21 +3,11 @@
 // same double.
 #include "record/report.h"
 
-#include "record/numtext.h"
+#include "base/numtext.h"
 #include "record/psdfile.h"
 #include "weighting/tables.h"
 
 namespace {
-
-std::string field(const std::string &t)
-{
-    if (t.find_first_of(",\"\r\n") == std::string::npos)
-        return t;
-    std::string q = "\"";
-    for (char c : t)
-        q += c == '"' ? "\"\"" : std::string(1, c);
-    return q + "\"";
-}
 
 void line(std::string &s, int axis, const char *quantity, const std::string &value)
 {

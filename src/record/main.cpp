@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/emit.h"
 #include "base/fileid.h"
 #include "base/io.h"
 #include "base/say.h"
@@ -16,17 +17,6 @@
 #include "record/weigh.h"
 
 const char progname[] = "corvane-record";
-
-// The whole of standard output, checked: 0, or 1 when it could not be written.
-static int emit(const std::string &text, bool say)
-{
-    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 &&
-        !std::ferror(stdout))
-        return 0;
-    if (say)
-        std::fputs("corvane-record: cannot write standard output\n", stderr);
-    return 1;
-}
 
 int main(int argc, char **argv)
 {

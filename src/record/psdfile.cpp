@@ -1,6 +1,6 @@
 #include "record/psdfile.h"
 
-#include "record/numtext.h"
+#include "base/numtext.h"
 
 std::string psd_text(const std::vector<double> &psd, double df)
 {

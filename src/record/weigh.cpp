@@ -9,7 +9,7 @@
 #include "base/worker.h"
 #include "filter/design.h"
 #include "filter/filter.h"
-#include "record/numtext.h"
+#include "base/numtext.h"
 #include "record/safe_file.h"
 #include "record/timebase.h"
 #include "table/table.h"
