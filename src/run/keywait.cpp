@@ -95,19 +95,22 @@ static bool foreground()
     return p != -1 && p == getpgrp();
 }
 
-// The wait's modes are to be put back by the wait: in the foreground, or in
-// the background while they are still on the terminal exactly (a shell that
-// keeps the modes of a job stopped by SIGSTOP); else the shell has set its own.
-static bool ours()
+// The terminal still has the wait's modes exactly: a job sent away keeps
+// them only when the shell kept the modes of a job stopped by SIGSTOP.
+static bool still_ours()
 {
-    if (!raw)
-        return false;
-    if (foreground())
-        return true;
     struct termios t;
     return tcgetattr(tty, &t) == 0 && t.c_iflag == mode.c_iflag && t.c_oflag == mode.c_oflag
         && t.c_cflag == mode.c_cflag && t.c_lflag == mode.c_lflag
         && memcmp(t.c_cc, mode.c_cc, sizeof t.c_cc) == 0;
+}
+
+// The wait's modes are to be put back by the wait: in the foreground, or in
+// the background while they are still on the terminal; else the shell has
+// set its own.
+static bool ours()
+{
+    return raw && (foreground() || still_ours());
 }
 
 static void giveback()
@@ -209,10 +212,12 @@ void waitkey()
         tcflush(tty, TCIFLUSH);
         if (tcgetattr(tty, &now) != 0 || tcsetattr(tty, TCSANOW, &mode) != 0)
             break;
-        // With the signals held only SIGSTOP, then bg, can have sent the job
-        // away meanwhile: the terminal is the shell's again.
+        // With the signals held only SIGSTOP, then bg or a continue, can have
+        // sent the job away meanwhile: the terminal is the shell's again, and
+        // the modes go back only if the shell has not set its own since.
         if (!foreground()) {
-            tcsetattr(tty, TCSANOW, &now);
+            if (still_ours())
+                tcsetattr(tty, TCSANOW, &now);
             break;
         }
         raw = 1;
