@@ -443,6 +443,25 @@ TEST(record_run, weighted_record)
     }
 }
 
+// A record's name of any length is shown whole in the report, as the PSD
+// files named after it are.
+TEST(record_run, long_name_shown_whole)
+{
+    tmpdir d;
+    std::filesystem::path dir = d.path;
+    std::string rel;
+    for (int i = 0; i < 6; i++)
+        rel += std::string(200, char('a' + i)) + "/";
+    std::filesystem::create_directories(dir / rel);
+    spit(dir / rel / "rec.csv", make_record(200, 12.5, [](double t) {
+                                      return std::vector<double>{std::sin(2 * pi * 4 * t), 0, 0};
+                                  }, "t,x,y,z"));
+    run_result r = record({"--psd", rel + "p", rel + "rec.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Record: " + rel + "rec.csv\n"), std::string::npos) << r.out.substr(0, 80);
+    EXPECT_NE(r.out.find("  " + rel + "p-x.psd: PSD of x, "), std::string::npos);
+}
+
 // Bad input: one line on standard error naming the file, and the line
 // where there is one; nothing on standard output; status 1; no file made
 // or changed.

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 #include "assess/figures.h"
+#include "base/appendf.h"
 
 // k a_w of an axis in an operation, 0 where it is not given or weighted for
 // motion sickness, which adds nothing to A(8).
@@ -79,20 +79,16 @@ static std::string quoted(const std::string &s)
     return q + "'";
 }
 
-// Appends a printed line, all of it: a name has no bound.
+
+// Appends a printed line of the script, all of it: a name has no bound.
 static void line(std::string &s, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 static void line(std::string &s, const char *fmt, ...)
 {
-    va_list ap, again;
+    va_list ap;
     va_start(ap, fmt);
-    va_copy(again, ap);
-    int n = std::vsnprintf(nullptr, 0, fmt, ap);
+    vappendf(s, fmt, ap);
     va_end(ap);
-    std::size_t at = s.size();
-    s.resize(at + std::size_t(n) + 1);
-    std::vsnprintf(&s[at], std::size_t(n) + 1, fmt, again);
-    va_end(again);
-    s.back() = '\n';
+    s += '\n';
 }
 
 static const char *standing_word(standing s)

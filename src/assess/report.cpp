@@ -2,28 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 #include "assess/figures.h"
-
-// Appends the text printed, all of it: a file's name has no bound.
-static void add(std::string &s, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
-static void add(std::string &s, const char *fmt, ...)
-{
-    va_list ap, again;
-    va_start(ap, fmt);
-    va_copy(again, ap);
-    int n = std::vsnprintf(nullptr, 0, fmt, ap);
-    va_end(ap);
-    if (n > 0) {
-        std::size_t at = s.size();
-        s.resize(at + std::size_t(n) + 1);
-        std::vsnprintf(&s[at], std::size_t(n) + 1, fmt, again);
-        s.resize(at + std::size_t(n));
-    }
-    va_end(again);
-}
+#include "base/appendf.h"
 
 purpose range_of(long weighting)
 {
@@ -158,14 +140,14 @@ static void record_rows(std::string &s, const operation &op, std::vector<std::st
     for (const axis_in &x : op.ax)
         if (x.given && x.kind == src_record && std::find(seen.begin(), seen.end(), x.group) == seen.end()) {
             seen.push_back(x.group);
-            add(s, "  record %s: %s samples at %s Hz, T = %s s\n", x.file.c_str(), std::to_string(x.samples).c_str(),
+            appendf(s, "  record %s: %s samples at %s Hz, T = %s s\n", x.file.c_str(), std::to_string(x.samples).c_str(),
                 g4(x.fs).c_str(), g4(x.fig.duration).c_str());
         }
     if (seen.empty())
         return;
     s += "  axis";
     for (const char *label : {"crest", "MTVV", "MTVV/a_w", "VDV ratio", "VDV", "k VDV_exp"})
-        add(s, " %9s ", label);
+        appendf(s, " %9s ", label);
     s.back() = '\n';
     for (int a = 0; a < naxes; a++) {
         const axis_in &x = op.ax[a];
@@ -173,18 +155,18 @@ static void record_rows(std::string &s, const operation &op, std::vector<std::st
             continue;
         const record_figures &f = x.fig;
         bool crest = f.crest > 9, mtvv = f.mtvv_ratio > mtvv_ratio_limit, vdv = f.vdv_ratio > vdv_ratio_limit;
-        add(s, "  %c   ", axis_names[a]);
+        appendf(s, "  %c   ", axis_names[a]);
         s += marked(f.crest, crest) + marked(f.mtvv, false) + marked(f.mtvv_ratio, mtvv) + marked(f.vdv_ratio, vdv);
         s += marked(f.vdv, false);
         if (exposure_axis(x))
             s += marked(health_k(a) * vdv_exposure(x, op.hours), false);
         else
-            add(s, " %9s", "-");
+            appendf(s, " %9s", "-");
         while (s.back() == ' ')
             s.pop_back();
         s += "\n";
         if (!exposure_axis(x))
-            add(s, "  %c: motion sickness dose value MSDV = %s m/s^1.5 over T\n", axis_names[a], g4(f.msdv).c_str());
+            appendf(s, "  %c: motion sickness dose value MSDV = %s m/s^1.5 over T\n", axis_names[a], g4(f.msdv).c_str());
         if (exposure_axis(x) && (crest || mtvv || vdv)) {
             std::string why;
             if (crest)
@@ -211,20 +193,20 @@ static void dose_section(std::string &s, const day_in &d, const day_out &o)
         if (!(o.axes >> a & 1))
             continue;
         if (!(v.axes >> a & 1))
-            add(s, "  %c %10s  no record gives it\n", axis_names[a], "-");
+            appendf(s, "  %c %10s  no record gives it\n", axis_names[a], "-");
         else
-            add(s, "  %c %10s%s\n", axis_names[a], g4(v.vdv[a]).c_str(),
+            appendf(s, "  %c %10s%s\n", axis_names[a], g4(v.vdv[a]).c_str(),
                 v.partial >> a & 1 ? "  at least (the records only)" : "");
     }
-    add(s, "  VDV = %s%s m/s^1.75 (%s %s)\n", v.partial ? "at least " : "", g4(v.top).c_str(),
+    appendf(s, "  VDV = %s%s m/s^1.75 (%s %s)\n", v.partial ? "at least " : "", g4(v.top).c_str(),
         axes(v.top_axes).c_str(), v.top_axes & (v.top_axes - 1) ? "axes" : "axis");
-    add(s, "  exposure action value %s m/s^1.75: %s\n", per_axis(d.vdv_action, o.axes).c_str(),
+    appendf(s, "  exposure action value %s m/s^1.75: %s\n", per_axis(d.vdv_action, o.axes).c_str(),
         dose_standing_text(v.action, v.records_action, v.action_axes).c_str());
-    add(s, "  exposure limit value %s m/s^1.75: %s\n", per_axis(d.vdv_limit, o.axes).c_str(),
+    appendf(s, "  exposure limit value %s m/s^1.75: %s\n", per_axis(d.vdv_limit, o.axes).c_str(),
         dose_standing_text(v.limit, v.records_limit, v.limit_axes).c_str());
     if (d.ops.size() == 1 && !v.partial) {
-        add(s, "  time to reach the exposure action value: %s\n", reach_text(v.to_action).c_str());
-        add(s, "  time to reach the exposure limit value: %s\n", reach_text(v.to_limit).c_str());
+        appendf(s, "  time to reach the exposure action value: %s\n", reach_text(v.to_action).c_str());
+        appendf(s, "  time to reach the exposure limit value: %s\n", reach_text(v.to_limit).c_str());
     }
 }
 
@@ -237,8 +219,8 @@ std::string report(const day_in &d, const day_out &o)
     bool spectra = false;
     for (std::size_t i = 0; i < d.ops.size(); i++) {
         const operation &op = d.ops[i];
-        add(s, "\nOperation %ld: %g h\n", long(i + 1), op.hours);
-        add(s, "  axis  weighting        a_w      k      k a_w  source\n");
+        appendf(s, "\nOperation %ld: %g h\n", long(i + 1), op.hours);
+        appendf(s, "  axis  weighting        a_w      k      k a_w  source\n");
         unsigned given = 0;
         for (int a = 0; a < naxes; a++) {
             const axis_in &x = op.ax[a];
@@ -250,7 +232,7 @@ std::string report(const day_in &d, const day_out &o)
             }
             spectra = spectra || x.kind != src_record;
             if (!exposure_axis(x)) {
-                add(s, "  %c     %-9s %10s %6s %10s  %s\n", axis_names[a], weighting_names[x.weighting - 1],
+                appendf(s, "  %c     %-9s %10s %6s %10s  %s\n", axis_names[a], weighting_names[x.weighting - 1],
                     g4(x.a_w).c_str(), "-", "-", source_text(x).c_str());
                 notes.push_back(std::string(1, axis_names[a]) + " is weighted Wf in operation " +
                                 std::to_string(i + 1) + ": motion sickness, not a daily exposure;");
@@ -258,7 +240,7 @@ std::string report(const day_in &d, const day_out &o)
                 continue;
             }
             given |= 1u << a;
-            add(s, "  %c     %-9s %10s %6s %10s  %s\n", axis_names[a], weighting_names[x.weighting - 1],
+            appendf(s, "  %c     %-9s %10s %6s %10s  %s\n", axis_names[a], weighting_names[x.weighting - 1],
                 g4(x.a_w).c_str(), g4(health_k(a)).c_str(), g4(health_k(a) * x.a_w).c_str(), source_text(x).c_str());
             if (x.weighting != posture_weighting(a))
                 notes.push_back(std::string(1, axis_names[a]) + " is weighted " +
@@ -268,33 +250,33 @@ std::string report(const day_in &d, const day_out &o)
         }
         if (given) {
             double av = total_value(op, d.comfort_k);
-            add(s, "  vibration total value a_v = %s m/s^2 (k = %s)\n", g4(av).c_str(),
+            appendf(s, "  vibration total value a_v = %s m/s^2 (k = %s)\n", g4(av).c_str(),
                 per_axis(d.comfort_k, given).c_str());
-            add(s, "  likely reaction: %s\n", reactions_text(comfort(av)).c_str());
+            appendf(s, "  likely reaction: %s\n", reactions_text(comfort(av)).c_str());
         }
         record_rows(s, op, warn, i);
     }
 
     if (o.axes) {
-        add(s, "\nDaily exposure A(8), T0 = %g h\n", t0);
+        appendf(s, "\nDaily exposure A(8), T0 = %g h\n", t0);
         for (int a = 0; a < naxes; a++)
             if (o.axes >> a & 1)
-                add(s, "  %c %10s\n", axis_names[a], g4(o.a8[a]).c_str());
-        add(s, "  A(8) = %s m/s^2 (%s %s)\n", g4(o.top).c_str(), axes(o.top_axes).c_str(),
+                appendf(s, "  %c %10s\n", axis_names[a], g4(o.a8[a]).c_str());
+        appendf(s, "  A(8) = %s m/s^2 (%s %s)\n", g4(o.top).c_str(), axes(o.top_axes).c_str(),
             o.top_axes & (o.top_axes - 1) ? "axes" : "axis");
-        add(s, "  exposure action value %s m/s^2: %s\n", per_axis(d.action, o.axes).c_str(),
+        appendf(s, "  exposure action value %s m/s^2: %s\n", per_axis(d.action, o.axes).c_str(),
             standing_text(o.action, o.action_axes).c_str());
-        add(s, "  exposure limit value %s m/s^2: %s\n", per_axis(d.limit, o.axes).c_str(),
+        appendf(s, "  exposure limit value %s m/s^2: %s\n", per_axis(d.limit, o.axes).c_str(),
             standing_text(o.limit, o.limit_axes).c_str());
         if (d.ops.size() == 1) {
-            add(s, "  time to reach the exposure action value: %s\n", reach_text(o.to_action).c_str());
-            add(s, "  time to reach the exposure limit value: %s\n", reach_text(o.to_limit).c_str());
+            appendf(s, "  time to reach the exposure action value: %s\n", reach_text(o.to_action).c_str());
+            appendf(s, "  time to reach the exposure limit value: %s\n", reach_text(o.to_limit).c_str());
         }
         std::string p;
         for (int a = 0; a < naxes; a++)
             if (o.axes >> a & 1)
                 p += std::string(p.empty() ? "" : ", ") + axis_names[a] + " " + g4(o.points[a]);
-        add(s, "  exposure points: %s; the day %s\n", p.c_str(), g4(o.top_points).c_str());
+        appendf(s, "  exposure points: %s; the day %s\n", p.c_str(), g4(o.top_points).c_str());
     } else {
         s += "\nDaily exposure: none, no axis is weighted for it\n";
     }
@@ -337,7 +319,7 @@ std::string report(const day_in &d, const day_out &o)
                         seen.push_back(c);
                 }
         if (!seen.empty())
-            add(s, "  Frequencies of the files against %s to %s Hz (%s):\n", g4(p.lo).c_str(),
+            appendf(s, "  Frequencies of the files against %s to %s Hz (%s):\n", g4(p.lo).c_str(),
                 g4(p.hi).c_str(), p.what);
         for (const std::string &c : seen)
             s += "    " + c + "\n";

@@ -1,9 +1,9 @@
 #include "record/report.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
+#include "base/appendf.h"
 #include "record/psdfile.h"
 #include "weighting/tables.h"
 
@@ -28,17 +28,6 @@ std::string g4(double v)
     char b[32];
     std::snprintf(b, sizeof b, "%.4g", v);
     return b;
-}
-
-void add(std::string &s, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
-void add(std::string &s, const char *fmt, ...)
-{
-    char b[1024];
-    va_list ap;
-    va_start(ap, fmt);
-    int n = std::vsnprintf(b, sizeof b, fmt, ap);
-    va_end(ap);
-    s.append(b, n < 0 ? 0 : n < int(sizeof b) ? n : int(sizeof b) - 1);
 }
 
 // "z", "x and z", "x, y and z"
@@ -96,41 +85,41 @@ bool flagged(const record_figures &f)
 std::string report(const request &r, const record_out &o)
 {
     std::string s = "Whole-body vibration: the figures of an acceleration record\n\n";
-    add(s, "Record: %s\n", r.input.c_str());
+    appendf(s, "Record: %s\n", r.input.c_str());
     // Whole numbers by to_string: the Windows C runtime's printf knows no
     // %lld or %zu.
-    add(s, "  %s header line%s skipped; columns split by %s\n", std::to_string(o.header).c_str(),
+    appendf(s, "  %s header line%s skipped; columns split by %s\n", std::to_string(o.header).c_str(),
         o.header == 1 ? "" : "s",
         separator_text(o));
-    add(s, "  %s samples at %s Hz (%s): %s s\n", std::to_string(o.samples).c_str(), g4(o.fs).c_str(),
+    appendf(s, "  %s samples at %s Hz (%s): %s s\n", std::to_string(o.samples).c_str(), g4(o.fs).c_str(),
         o.timed ? "from the time column" : "as given", g4(double(o.samples) / o.fs).c_str());
-    add(s, "  acceleration in %s\n", r.gravity == 1 ? "m/s^2" : "g, taken as 9.81 m/s^2");
+    appendf(s, "  acceleration in %s\n", r.gravity == 1 ? "m/s^2" : "g, taken as 9.81 m/s^2");
 
     bool wf = false;
-    add(s, "\n%-22s", "axis");
+    appendf(s, "\n%-22s", "axis");
     for (const axis_out &x : o.axes) {
-        add(s, " %10c  ", axis_names[x.axis]);
+        appendf(s, " %10c  ", axis_names[x.axis]);
         wf = wf || x.weighting == 2;
     }
-    add(s, "\n%-22s", "  weighting");
+    appendf(s, "\n%-22s", "  weighting");
     for (const axis_out &x : o.axes)
-        add(s, " %10s  ", weighting_names[x.weighting]);
+        appendf(s, " %10s  ", weighting_names[x.weighting]);
     if (!r.keep_offset) {
-        add(s, "\n%-22s", "  offset, m/s^2");
+        appendf(s, "\n%-22s", "  offset, m/s^2");
         for (const axis_out &x : o.axes)
-            add(s, " %10s  ", g4(x.offset).c_str());
+            appendf(s, " %10s  ", g4(x.offset).c_str());
     }
     s += "\n";
     for (const row_def &d : rows) {
         if (d.field == &record_figures::msdv && !wf)
             continue;
-        add(s, "  %-20s", d.label);
+        appendf(s, "  %-20s", d.label);
         for (const axis_out &x : o.axes) {
             double v = x.fig.*d.field;
             if (d.field == &record_figures::msdv && x.weighting != 2)
-                add(s, " %10s  ", "-");
+                appendf(s, " %10s  ", "-");
             else
-                add(s, " %10s%s", g4(v).c_str(), d.limit > 0 && v > d.limit ? " *" : "  ");
+                appendf(s, " %10s%s", g4(v).c_str(), d.limit > 0 && v > d.limit ? " *" : "  ");
         }
         s += "\n";
     }
@@ -140,18 +129,18 @@ std::string report(const request &r, const record_out &o)
         alike = alike && r.comfort_k[x.axis] == r.comfort_k[o.axes[0].axis];
     for (const axis_out &x : o.axes)
         ks += (ks.empty() ? "" : ", ") + std::string(1, axis_names[x.axis]) + " " + g4(r.comfort_k[x.axis]);
-    add(s, "\n  vibration total value a_v = %s m/s^2 (k = %s)\n", g4(total_value(r, o)).c_str(),
+    appendf(s, "\n  vibration total value a_v = %s m/s^2 (k = %s)\n", g4(total_value(r, o)).c_str(),
         alike ? g4(r.comfort_k[o.axes[0].axis]).c_str() : ks.c_str());
 
     if (!r.psd.empty() || !r.weighted.empty()) {
         s += "\nFiles written\n";
         for (const axis_out &x : o.axes)
             if (x.nseg)
-                add(s, "  %s: PSD of %c, %s segments of %s samples, %s Hz apart\n", psd_name(r.psd, x.axis).c_str(),
+                appendf(s, "  %s: PSD of %c, %s segments of %s samples, %s Hz apart\n", psd_name(r.psd, x.axis).c_str(),
                     axis_names[x.axis], std::to_string(x.segments).c_str(), std::to_string(x.nseg).c_str(),
                     g4(x.df).c_str());
         if (!r.weighted.empty())
-            add(s, "  %s: the weighted record\n", r.weighted.c_str());
+            appendf(s, "  %s: the weighted record\n", r.weighted.c_str());
     }
 
     s += "\nNotes\n";
@@ -165,23 +154,23 @@ std::string report(const request &r, const record_out &o)
             crest6.push_back(x.axis);
     }
     if (!over.empty())
-        add(s,
+        appendf(s,
             "  * above %g (MTVV / a_w) or %g (VDV / (a_w T^1/4)): on %s\n"
             "    ISO 2631-1 (6.3.3) asks for the MTVV or the VDV beside a_w.\n",
             mtvv_ratio_limit, vdv_ratio_limit, axes_text(over).c_str());
     if (!crest9.empty())
-        add(s, "  Crest factor above 9 on %s: the basic r.m.s. method alone is not\n    enough (6.2.2).\n",
+        appendf(s, "  Crest factor above 9 on %s: the basic r.m.s. method alone is not\n    enough (6.2.2).\n",
             axes_text(crest9).c_str());
     if (!crest6.empty())
-        add(s, "  eVDV is not to be used above a crest factor of about 6 (%s).\n", axes_text(crest6).c_str());
+        appendf(s, "  eVDV is not to be used above a crest factor of about 6 (%s).\n", axes_text(crest6).c_str());
     if (r.exponential)
-        add(s, "  MTVV: exponential running r.m.s., time constant %g s, from rest.\n", r.tau);
+        appendf(s, "  MTVV: exponential running r.m.s., time constant %g s, from rest.\n", r.tau);
     else
-        add(s, "  MTVV: linear running r.m.s. over %g s, the record preceded by rest.\n", r.tau);
+        appendf(s, "  MTVV: linear running r.m.s. over %g s, the record preceded by rest.\n", r.tau);
     if (r.keep_offset)
         s += "  Offsets kept: each axis weighted as it is, from rest.\n";
     else
-        add(s, "  Offsets: each axis's mean over its first %g s, taken off before weighting.\n", lead_seconds);
+        appendf(s, "  Offsets: each axis's mean over its first %g s, taken off before weighting.\n", lead_seconds);
     s += "  Figures to 4 significant digits; times in s from the first sample.\n";
 
     // The table's columns leave blanks at the ends of lines.
