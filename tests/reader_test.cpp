@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/input.h"
 #include "harness.h"
 #include "scan_ref.h"
 #include "spectrum/reader.h"
@@ -226,7 +227,7 @@ protected:
     {
         spit(dir / "in.psd", text);
         int e = 0;
-        FILE *f = open_spectrum((dir / "in.psd").c_str(), e);
+        FILE *f = open_input((dir / "in.psd").c_str(), e);
         ASSERT_NE(f, nullptr) << e;
         std::fill(fs.begin(), fs.end(), sentinel);
         std::fill(as.begin(), as.end(), sentinel);

@@ -90,22 +90,6 @@ static std::string point_for_comma(const std::string &s)
     return number(dot, v) ? dot : "";
 }
 
-// "V" or "VX,VY,VZ", each finite and above 0 (or 0 too, with zero).
-static bool values(const std::string &s, double v[naxes], bool zero)
-{
-    std::vector<std::string> parts = split(s, ',');
-    if (parts.size() != 1 && parts.size() != naxes)
-        return false;
-    for (int a = 0; a < naxes; a++) {
-        double x;
-        if (!number(parts[parts.size() == 1 ? 0 : a], x) || !std::isfinite(x) || x < 0 ||
-            (x == 0 && !zero))
-            return false;
-        v[a] = x;
-    }
-    return true;
-}
-
 static bool given(const operation &op)
 {
     for (const axis_in &x : op.ax)
@@ -305,12 +289,12 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
                 return fail(shown + ": units are g (G^2/Hz) or si ((m/s^2)^2/Hz)");
             units = u == "g" ? 1 : 2;
         } else if (name == "--comfort-k") {
-            if (!values(value, d.comfort_k, true))
+            if (!axis_values(value, d.comfort_k, true))
                 return fail(shown + ": give one factor, or three for x, y and z, each 0 or more");
         } else if (name == "--vdv-action" || name == "--vdv-limit") {
-            if (!values(value, name == "--vdv-action" ? d.vdv_action : d.vdv_limit, false))
+            if (!axis_values(value, name == "--vdv-action" ? d.vdv_action : d.vdv_limit, false))
                 return fail(shown + ": give one value, or three for x, y and z, each a positive number of m/s^1.75");
-        } else if (!values(value, name == "--action" ? d.action : d.limit, false)) {
+        } else if (!axis_values(value, name == "--action" ? d.action : d.limit, false)) {
             return fail(shown + ": give one value, or three for x, y and z, each a positive number of m/s^2");
         }
     }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/fileid.h"
+#include "base/input.h"
+#include "base/io.h"
 #include "base/say.h"
 #include "integration/integrate.h"
 #include "record/fault.h"
@@ -71,7 +73,7 @@ bool psd_file_levels(const char *name, long units, long choice, spectrum_room &r
 {
     // A command line's name has no bound of its own: the system says which it opens.
     int e;
-    FILE *f = open_spectrum(name, e);
+    FILE *f = open_input(name, e);
     if (!f) {
         say_failed(name, e);
         return false;
@@ -79,7 +81,7 @@ bool psd_file_levels(const char *name, long units, long choice, spectrum_room &r
     // The reader writes every value it counts: the room needs no clearing.
     run_facts r{name, key_of(f), {}, {}, choice, 0, 0, {}, nullptr};
     spectrum_read rd = read_spectrum(f, units, room.freq, room.amp);
-    std::fclose(f);
+    io_close(f);
     if (rd.err) {
         say_failed(name, rd.err);
         return false;
@@ -93,7 +95,7 @@ bool psd_table_levels(const char *name, long units, long choice, long column, sp
                       psd_levels &l)
 {
     int e;
-    std::unique_ptr<FILE, int (*)(FILE *)> f(open_spectrum(name, e), std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE *)> f(open_input(name, e), io_close);
     if (!f) {
         say_failed(name, e);
         return false;
@@ -103,10 +105,7 @@ bool psd_table_levels(const char *name, long units, long choice, long column, sp
     std::vector<long long> lines(std::size_t(maxpts) + 1);
     auto refused = [&] {
         const table_error &te = t.error();
-        if (te.err)
-            say_failed(name, te.err);
-        else
-            say_at(name, te.line, te.why, te.text);
+        say_fault(name, te.err, te.line, te.why, te.text);
         return false;
     };
     if (!t.start(-1, cols[1] + 1))
@@ -122,7 +121,7 @@ bool psd_table_levels(const char *name, long units, long choice, long column, sp
             return refused();
         for (long i = 0; i < got; i++) {
             room.freq[n + i] = pair[2 * i];
-            room.amp[n + i] = units == 1 ? pair[2 * i + 1] * std::pow(9.81, 2.0) : pair[2 * i + 1];
+            room.amp[n + i] = pair[2 * i + 1];
         }
         if (got == 0 || (n += got) > maxpts)
             break;
@@ -132,6 +131,7 @@ bool psd_table_levels(const char *name, long units, long choice, long column, sp
                "");
         return false;
     }
+    psd_to_si(std::span<double>(room.amp, std::size_t(n)), units);
     run_facts r{name, key_of(f.get()), {}, {}, choice, 0, 0, {-1, false, 0, 0, 0, 0, 0}, lines.data()};
     return levels(r, n, room, l);
 }

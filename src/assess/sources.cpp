@@ -1,12 +1,12 @@
 #include "assess/sources.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 
-#include "base/fileid.h"
+#include "base/input.h"
 #include "base/io.h"
 #include "base/say.h"
+#include "base/units.h"
 #include "record/fault.h"
 #include "record/weigh.h"
 
@@ -22,7 +22,7 @@ static bool read_record(operation &op, const axis_in &x, std::size_t trace)
     for (int a = 0; a < naxes; a++)
         if (op.ax[a].given && op.ax[a].kind == src_record && op.ax[a].group == x.group)
             bits |= 1u << a;
-    r.gravity = x.units == 1 ? 9.81 : 1;
+    r.gravity = x.units == 1 ? g_si : 1;
     r.columns_hint = "a column for each axis, as z:rec:c4=RECORD";
     if (x.column) {
         r.columns.resize(std::size_t(x.column));
@@ -38,22 +38,16 @@ static bool read_record(operation &op, const axis_in &x, std::size_t trace)
     }
 
     const char *name = x.file.c_str();
-    if (is_folder(name)) {
-        say_failed(name, EISDIR);
-        return false;
-    }
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(io_open(name, "rb"), io_close);
+    int e;
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(open_input(name, e), io_close);
     if (!in) {
-        say_failed(name, errno);
+        say_failed(name, e);
         return false;
     }
     record_out o;
     record_fault f;
     if (!weigh_record(in.get(), r, nullptr, o, f)) {
-        if (f.err)
-            say_failed(name, f.err);
-        else
-            say_at(x.file, f.line, f.why, f.text);
+        say_fault(x.file, f.err, f.line, f.why, f.text);
         return false;
     }
     for (const axis_out &ao : o.axes) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/units.h"
 #include "base/words.h"
 #include "weighting/tables.h"
 
@@ -38,16 +39,6 @@ const char usage[] =
     "  --help, --version\n"
     "\n"
     "Example: corvane-record seat.csv\n";
-
-// A whole text that reads as a finite decimal number.
-static bool number(const std::string &s, double &v)
-{
-    const char *b = s.data(), *e = b + s.size();
-    if (b < e && *b == '+' && b + 1 < e && b[1] != '-')
-        b++;
-    auto [p, ec] = std::from_chars(b, e, v);
-    return b < e && p == e && ec == std::errc() && std::isfinite(v);
-}
 
 // --columns: each entry once, at least one axis.
 static std::string columns_arg(const std::string &list, std::vector<column_role> &cols)
@@ -141,28 +132,24 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             if (std::string why = columns_arg(value, r.columns); !why.empty())
                 return fail(why);
         } else if (name == "--rate") {
-            if (!number(value, v) || v <= 0)
+            if (!finite_number(value, v) || v <= 0)
                 return fail(shown + ": the rate is a positive number of samples a second");
             r.rate = v;
         } else if (name == "--units") {
             std::string u = lower(value);
             if (u != "g" && u != "si")
                 return fail(shown + ": units are si (m/s^2) or g (9.81 m/s^2)");
-            r.gravity = u == "g" ? 9.81 : 1;
+            r.gravity = u == "g" ? g_si : 1;
         } else if (name == "--header") {
-            if (!number(value, v) || v < 0 || v != std::floor(v) || v > 1e9)
+            if (!finite_number(value, v) || v < 0 || v != std::floor(v) || v > 1e9)
                 return fail(shown + ": the header is a whole number of lines, 0 or more");
             r.header = long(v);
         } else if (name == "--tau") {
-            if (!number(value, v) || v <= 0)
+            if (!finite_number(value, v) || v <= 0)
                 return fail(shown + ": tau is a positive number of seconds");
             r.tau = v;
         } else if (name == "--comfort-k") {
-            std::vector<std::string> k = split(value, ',');
-            bool ok = k.size() == 1 || k.size() == naxes;
-            for (int ax = 0; ok && ax < naxes; ax++)
-                ok = number(k[k.size() == 1 ? 0 : ax], r.comfort_k[ax]) && r.comfort_k[ax] >= 0;
-            if (!ok)
+            if (!axis_values(value, r.comfort_k, true))
                 return fail(shown + ": give one factor, or three for x, y and z, each 0 or more");
         } else if (name == "--psd") {
             if (value.empty())
@@ -171,7 +158,7 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         } else if (name == "--segment") {
             // A power of two: a length with a large prime factor would
             // make each segment's transform take minutes, or hours.
-            if (!number(value, v) || v < 16 || v > (1 << 24) || std::exp2(std::round(std::log2(v))) != v)
+            if (!finite_number(value, v) || v < 16 || v > (1 << 24) || std::exp2(std::round(std::log2(v))) != v)
                 return fail(shown + ": a segment is a power of two from 16 to 16777216 samples");
             r.segment = std::size_t(v);
         } else {

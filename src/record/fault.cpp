@@ -18,3 +18,11 @@ void say_at(const std::string &name, long long line, const std::string &why, con
     }
     say(m);
 }
+
+void say_fault(const std::string &name, int err, long long line, const std::string &why, const std::string &text)
+{
+    if (err)
+        say_failed(name.c_str(), err);
+    else
+        say_at(name, line, why, text);
+}

@@ -7,3 +7,7 @@
 // "PROGRAM: NAME[:LINE]: why[: "text"]", NAME and the line's text
 // shown in printable ASCII; no line number for line 0, and no text then.
 void say_at(const std::string &name, long long line, const std::string &why, const std::string &text = "");
+
+// The line of a read that gave no result: the system's reason where a call
+// failed (err), else the fault at its line, as say_at.
+void say_fault(const std::string &name, int err, long long line, const std::string &why, const std::string &text);

@@ -1,6 +1,5 @@
 // corvane-record: a measured acceleration record weighted in time, with
 // every figure of ISO 2631-1 per axis.
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "base/emit.h"
 #include "base/fileid.h"
+#include "base/input.h"
 #include "base/io.h"
 #include "base/say.h"
 #include "record/args.h"
@@ -33,13 +33,10 @@ int main(int argc, char **argv)
     }
 
     const char *name = r.input.c_str();
-    if (is_folder(name)) {
-        say_failed(name, EISDIR);
-        return 1;
-    }
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(io_open(name, "rb"), io_close);
+    int e;
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(open_input(name, e), io_close);
     if (!in) {
-        say_failed(name, errno);
+        say_failed(name, e);
         return 1;
     }
 
@@ -51,10 +48,8 @@ int main(int argc, char **argv)
     if (!weigh_record(in.get(), r, out.weighted(), o, f)) {
         if (f.writing)
             say_failed(r.weighted.c_str(), f.err);
-        else if (f.err)
-            say_failed(name, f.err);
         else
-            say_at(r.input, f.line, f.why, f.text);
+            say_fault(r.input, f.err, f.line, f.why, f.text);
         return 1;
     }
     if (!out.finish(o))

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/fileid.h"
+#include "base/input.h"
 #include "base/say.h"
 #include "run/outfile.h"
 #include "run/run_state.h"
@@ -138,7 +139,7 @@ static bool open_input()
 {
     const char *in = rs.filename[slot_in];
     int e;
-    if (!(rs.fp[slot_in] = open_spectrum(in, e))) {
+    if (!(rs.fp[slot_in] = open_input(in, e))) {
         std::printf(" Failed to open file: %s \n", in);
         say_failed(in, e);
         return false;

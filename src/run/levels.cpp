@@ -2,11 +2,10 @@
 #include <cstdio>
 #include <span>
 
+#include "base/units.h"
 #include "integration/integrate.h"
 #include "run/run_state.h"
 #include "run/stages.h"
-
-static const double g = 9.81;   // m/s^2 per G
 
 // The stop for a point that failed its check.
 static bool check_failed(const psd_sum &s, bool weighted, fault &why)
@@ -30,7 +29,7 @@ bool integrate_input_psd(outcome &o, fault &why)
     o.falls = s.falls;
     o.lin = std::sqrt(s.sum);
     std::printf("\n Overall Input Level = %12.4g (m/sec^2)RMS ", o.lin);
-    std::printf("\n                     = %12.4g GRMS\n\n", o.lin / g);
+    std::printf("\n                     = %12.4g GRMS\n\n", o.lin / g_si);
     return true;
 }
 

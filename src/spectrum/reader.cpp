@@ -1,22 +1,18 @@
 #include "spectrum/reader.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
-#include "base/fileid.h"
-#include "base/io.h"
+#include "base/units.h"
 #include "spectrum/scan.h"
 
-FILE *open_spectrum(const char *name, int &err)
+void psd_to_si(std::span<double> amp, long units)
 {
-    if (is_folder(name)) {
-        err = EISDIR;
-        return nullptr;
-    }
-    FILE *f = io_open(name, "rb");
-    err = f ? 0 : errno;
-    return f;
+    if (units != 1)
+        return;
+    const double g2 = std::pow(g_si, 2.0);
+    for (double &a : amp)
+        a *= g2;
 }
 
 spectrum_read read_spectrum(FILE *f, long units, std::span<double, maxpts> freq, std::span<double, maxpts> amp)
@@ -30,11 +26,7 @@ spectrum_read read_spectrum(FILE *f, long units, std::span<double, maxpts> freq,
     // A scan that stores one value or none still counts a point, its entries
     // 0; text that stops every scan so runs the count up to maxpts.
     r.npts = scan_pairs(s, freq.data(), amp.data(), maxpts);
-    if (units == 1) {
-        const double g2 = std::pow(9.81, 2.0);
-        for (long i = 0; i < r.npts; i++)
-            amp[i] *= g2;
-    }
+    psd_to_si(amp.first(std::size_t(r.npts)), units);
     // Input left after the last pair taken, and whether reading was stuck on
     // text there: looked at once, at the end, for the line on standard error.
     r.left = -1;

@@ -6,11 +6,6 @@
 
 constexpr long maxpts = 100000;   // most spectrum points taken from a file
 
-// Opens a spectrum file to read (binary): the stream, or null with err the
-// errno why not (EISDIR for a folder, which opens on some systems but reads
-// as nothing).
-FILE *open_spectrum(const char *name, int &err);
-
 // What reading a spectrum found.
 struct spectrum_read {
     long npts;         // points read, 0 to maxpts
@@ -18,6 +13,10 @@ struct spectrum_read {
     bool stuck;        // reading stopped on text there
     int err;           // the errno of a failed read, 0 for none: what was read before it is no spectrum
 };
+
+// A PSD in G^2/Hz (units 1) into (m/s^2)^2/Hz, in place; in other units
+// as it is.
+void psd_to_si(std::span<double> amp, long units);
 
 // Reads the pairs of f into freq and amp (maxpts each), converting G^2/Hz
 // (units 1) to (m/s^2)^2/Hz. A value a scan did not store reads as 0. The
