@@ -96,20 +96,6 @@ static const char *standing_word(standing s)
     return s == exceeded ? "exceeded" : s == reached ? "reached, not exceeded" : "not reached";
 }
 
-// "z", "x and z", "x, y and z"
-static std::string axes_text(unsigned bits)
-{
-    std::string s;
-    int n = 0, total = __builtin_popcount(bits);
-    for (int a = 0; a < naxes; a++)
-        if (bits >> a & 1) {
-            if (++n > 1)
-                s += n == total ? " and " : ", ";
-            s += axis_names[a];
-        }
-    return s;
-}
-
 static std::string day_title(const day_in &d, const day_out &o)
 {
     std::string t = "Daily exposure A(8) = " + g4(o.top) + " m/s^2 (" + axes_text(o.top_axes) +

@@ -14,21 +14,6 @@ purpose range_of(long weighting)
     return {0.5, 80, "health and comfort"};
 }
 
-// "z", "x and z", "x, y and z"
-static std::string axes(unsigned bits)
-{
-    std::string s;
-    int n = 0, total = __builtin_popcount(bits);
-    for (int a = 0; a < naxes; a++)
-        if (bits >> a & 1) {
-            n++;
-            if (n > 1)
-                s += n == total ? " and " : ", ";
-            s += axis_names[a];
-        }
-    return s;
-}
-
 // Per-axis figures of the given axes: "1.15" when all alike, else
 // "x 1.15, y 1.15, z 0.8".
 static std::string per_axis(const double v[naxes], unsigned bits)
@@ -54,7 +39,7 @@ static std::string standing_text(standing s, unsigned bits)
 {
     if (s == below)
         return "not reached";
-    return std::string(s == reached ? "reached, not exceeded" : "exceeded") + " (" + axes(bits) + ")";
+    return std::string(s == reached ? "reached, not exceeded" : "exceeded") + " (" + axes_text(bits) + ")";
 }
 
 // A dose value's standing: partial figures that stay below a value leave
@@ -64,7 +49,7 @@ static std::string dose_standing_text(standing s, standing partial, unsigned bit
     if (s != unknown)
         return standing_text(s, bits);
     return std::string("not known (the records: ") +
-           (partial == below ? "not reached)" : "reached on " + axes(bits) + ")");
+           (partial == below ? "not reached)" : "reached on " + axes_text(bits) + ")");
 }
 
 static std::string reach_text(double h)
@@ -199,7 +184,7 @@ static void dose_section(std::string &s, const day_in &d, const day_out &o)
                 v.partial >> a & 1 ? "  at least (the records only)" : "");
     }
     appendf(s, "  VDV = %s%s m/s^1.75 (%s %s)\n", v.partial ? "at least " : "", g4(v.top).c_str(),
-        axes(v.top_axes).c_str(), v.top_axes & (v.top_axes - 1) ? "axes" : "axis");
+        axes_text(v.top_axes).c_str(), v.top_axes & (v.top_axes - 1) ? "axes" : "axis");
     appendf(s, "  exposure action value %s m/s^1.75: %s\n", per_axis(d.vdv_action, o.axes).c_str(),
         dose_standing_text(v.action, v.records_action, v.action_axes).c_str());
     appendf(s, "  exposure limit value %s m/s^1.75: %s\n", per_axis(d.vdv_limit, o.axes).c_str(),
@@ -262,7 +247,7 @@ std::string report(const day_in &d, const day_out &o)
         for (int a = 0; a < naxes; a++)
             if (o.axes >> a & 1)
                 appendf(s, "  %c %10s\n", axis_names[a], g4(o.a8[a]).c_str());
-        appendf(s, "  A(8) = %s m/s^2 (%s %s)\n", g4(o.top).c_str(), axes(o.top_axes).c_str(),
+        appendf(s, "  A(8) = %s m/s^2 (%s %s)\n", g4(o.top).c_str(), axes_text(o.top_axes).c_str(),
             o.top_axes & (o.top_axes - 1) ? "axes" : "axis");
         appendf(s, "  exposure action value %s m/s^2: %s\n", per_axis(d.action, o.axes).c_str(),
             standing_text(o.action, o.action_axes).c_str());

@@ -30,18 +30,6 @@ std::string g4(double v)
     return b;
 }
 
-// "z", "x and z", "x, y and z"
-std::string axes_text(const std::vector<int> &axes)
-{
-    std::string s;
-    for (std::size_t i = 0; i < axes.size(); i++) {
-        if (i > 0)
-            s += i + 1 == axes.size() ? " and " : ", ";
-        s += axis_names[axes[i]];
-    }
-    return s;
-}
-
 const char *separator_text(const record_out &o)
 {
     switch (o.separator) {
@@ -144,24 +132,22 @@ std::string report(const request &r, const record_out &o)
     }
 
     s += "\nNotes\n";
-    std::vector<int> over, crest9, crest6;
+    unsigned over = 0, crest9 = 0, crest6 = 0;
     for (const axis_out &x : o.axes) {
-        if (flagged(x.fig))
-            over.push_back(x.axis);
-        if (x.fig.crest > 9)
-            crest9.push_back(x.axis);
-        if (x.fig.crest > 6)
-            crest6.push_back(x.axis);
+        unsigned bit = 1u << x.axis;
+        over |= flagged(x.fig) ? bit : 0;
+        crest9 |= x.fig.crest > 9 ? bit : 0;
+        crest6 |= x.fig.crest > 6 ? bit : 0;
     }
-    if (!over.empty())
+    if (over)
         appendf(s,
             "  * above %g (MTVV / a_w) or %g (VDV / (a_w T^1/4)): on %s\n"
             "    ISO 2631-1 (6.3.3) asks for the MTVV or the VDV beside a_w.\n",
             mtvv_ratio_limit, vdv_ratio_limit, axes_text(over).c_str());
-    if (!crest9.empty())
+    if (crest9)
         appendf(s, "  Crest factor above 9 on %s: the basic r.m.s. method alone is not\n    enough (6.2.2).\n",
             axes_text(crest9).c_str());
-    if (!crest6.empty())
+    if (crest6)
         appendf(s, "  eVDV is not to be used above a crest factor of about 6 (%s).\n", axes_text(crest6).c_str());
     if (r.exponential)
         appendf(s, "  MTVV: exponential running r.m.s., time constant %g s, from rest.\n", r.tau);
