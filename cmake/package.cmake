@@ -14,7 +14,8 @@ set(samples examples/seat-z.psd examples/seat-x.psd examples/seat-y.psd examples
 
 install(FILES docs/corvane.1 docs/corvane-plot.1 docs/corvane-assess.1 docs/corvane-record.1
         DESTINATION share/man/man1)
-install(FILES README.md DESTINATION share/doc/corvane)
+# The README, and the guide with the two pictures it shows.
+install(FILES README.md docs/guide.md docs/seat-z.png docs/day.png DESTINATION share/doc/corvane)
 install(FILES ${samples} DESTINATION share/doc/corvane/examples)
 # A Debian package states the licenses in its copyright file instead.
 install(FILES LICENSE LICENSE-kissfft DESTINATION share/doc/corvane COMPONENT license)
@@ -117,9 +118,16 @@ else()
   install(FILES docs/start-windows.txt DESTINATION . RENAME START.txt
           COMPONENT zip EXCLUDE_FROM_ALL)
   install(FILES README.md DESTINATION . RENAME README.txt COMPONENT zip EXCLUDE_FROM_ALL)
+  install(FILES docs/guide.md DESTINATION . RENAME GUIDE.txt COMPONENT zip EXCLUDE_FROM_ALL)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT zip EXCLUDE_FROM_ALL)
   install(FILES LICENSE-kissfft DESTINATION . RENAME LICENSE-kissfft.txt COMPONENT zip EXCLUDE_FROM_ALL)
   install(FILES ${samples} DESTINATION examples COMPONENT zip EXCLUDE_FROM_ALL)
+  # Windows has no man: the manual pages of the three programs go along as
+  # plain text in the folder manual, set by groff when the zip is made.
+  find_program(CORVANE_GROFF groff)
+  set(CPACK_CORVANE_GROFF "${CORVANE_GROFF}")
+  set(CPACK_CORVANE_MANUAL ${PROJECT_SOURCE_DIR}/docs/corvane.1 ${PROJECT_SOURCE_DIR}/docs/corvane-assess.1
+      ${PROJECT_SOURCE_DIR}/docs/corvane-record.1)
 endif()
 
 include(CPack)

@@ -1,5 +1,6 @@
-// The README's line that turns a spreadsheet or logger export into the
-// input format, run as a user copies it.
+// The README and the guide as a user follows them: their commands run as
+// written on the samples, and the outputs and figures they show are the
+// programs'.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,18 +8,25 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 
-// The line as the README gives it, or "" when it is not there.
+static std::string guide()
+{
+    return slurp(std::string(TESTS_DIR) + "/../docs/guide.md");
+}
+
+// The guide's line that turns a spreadsheet or logger export into the input
+// format, or "" when it is not there.
 static std::string conversion()
 {
-    std::string readme = slurp(std::string(TESTS_DIR) + "/../README.md");
-    std::size_t a = readme.find("\nawk 'NR == 1 {");
+    std::string doc = guide();
+    std::size_t a = doc.find("\nawk 'NR == 1 {");
     if (a == std::string::npos)
         return "";
-    std::size_t b = readme.find('\n', a + 1);
-    return readme.substr(a + 1, b - a - 1);
+    std::size_t b = doc.find('\n', a + 1);
+    return doc.substr(a + 1, b - a - 1);
 }
 
 TEST(readme, export_conversion)
@@ -47,39 +55,39 @@ TEST(readme, export_conversion)
     }
 }
 
-// The three-axis report the README shows is what corvane-assess prints for
+// The three-axis report the guide shows is what corvane-assess prints for
 // the sample spectra.
 TEST(readme, assessment_report)
 {
-    std::string readme = slurp(std::string(TESTS_DIR) + "/../README.md");
-    std::size_t a = readme.find("```\nWhole-body vibration:");
+    std::string doc = guide();
+    std::size_t a = doc.find("```\nWhole-body vibration: daily exposure and comfort by the r.m.s. method\n\n");
     ASSERT_NE(a, std::string::npos);
     a += 4;
-    std::size_t b = readme.find("```", a);
+    std::size_t b = doc.find("```", a);
     tmpdir d;
     for (const char *f : {"seat-x.psd", "seat-y.psd", "seat-z.psd"})
         std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/" + f, d / f);
     run_result r = launch({ASSESS_EXE, "--hours", "6", "x=seat-x.psd", "y=seat-y.psd", "z=seat-z.psd"}, d.path, "");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, readme.substr(a, b - a));
+    EXPECT_EQ(r.out, doc.substr(a, b - a));
 }
 
-// The README's day from the sample record: the report as corvane-assess
+// The guide's day from the sample record: the report as corvane-assess
 // prints it, and its figures computed here from corvane-record's a_w and
 // VDV of the vertical axis, in the report and in the text that reads it.
 TEST(readme, record_assessment)
 {
-    std::string readme = slurp(std::string(TESTS_DIR) + "/../README.md");
-    std::size_t a = readme.find("```\nWhole-body vibration: daily exposure and comfort by the r.m.s. method\nand by");
+    std::string doc = guide();
+    std::size_t a = doc.find("```\nWhole-body vibration: daily exposure and comfort by the r.m.s. method\nand by");
     ASSERT_NE(a, std::string::npos);
     a += 4;
-    std::size_t b = readme.find("```", a), c = readme.find("\n## ", b);
-    std::string text = readme.substr(b, c - b);
+    std::size_t b = doc.find("```", a), c = doc.find("\n## ", b);
+    std::string text = doc.substr(b, c - b);
     tmpdir d;
     std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/seat-record.csv", d / "seat-record.csv");
     run_result r = launch({ASSESS_EXE, "--hours", "4", "xyz:rec=seat-record.csv"}, d.path, "");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, readme.substr(a, b - a));
+    EXPECT_EQ(r.out, doc.substr(a, b - a));
 
     run_result rec = launch({RECORD_EXE, "--csv", "--columns", "time,-,-,z", "seat-record.csv"}, d.path, "");
     ASSERT_EQ(rec.status, 0);
@@ -110,17 +118,76 @@ TEST(readme, record_assessment)
         EXPECT_NE(text.find(shown), std::string::npos) << shown;
 }
 
-// The band table the README shows is what corvane-assess --bands prints.
+// The band table the guide shows is what corvane-assess --bands prints.
 TEST(readme, band_table)
 {
-    std::string readme = slurp(std::string(TESTS_DIR) + "/../README.md");
-    std::size_t a = readme.find("```\nWhere the weighted level lies:");
+    std::string doc = guide();
+    std::size_t a = doc.find("```\nWhere the weighted level lies:");
     ASSERT_NE(a, std::string::npos);
     a += 4;
-    std::size_t b = readme.find("```", a);
+    std::size_t b = doc.find("```", a);
     tmpdir d;
     std::filesystem::copy_file(std::string(EXAMPLES_DIR) + "/seat-z.psd", d / "seat-z.psd");
     run_result r = launch({ASSESS_EXE, "--bands", "z=seat-z.psd"}, d.path, "");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, readme.substr(a, b - a));
+    EXPECT_EQ(r.out, doc.substr(a, b - a));
+}
+
+// The lines of a document's sh blocks that run on the samples: a program
+// started from ../build/, answers piped with printf, the export converted
+// with awk. Building and installing are the package checks' part.
+static std::vector<std::string> sample_commands(const std::string &doc)
+{
+    std::vector<std::string> lines;
+    for (std::size_t a = doc.find("```sh\n"); a != std::string::npos; a = doc.find("```sh\n", a)) {
+        std::size_t end = doc.find("```", a + 6);
+        for (a += 6; a < end;) {
+            std::size_t e = doc.find('\n', a);
+            std::string line = doc.substr(a, e - a);
+            a = e + 1;
+            if (line.starts_with("../build/") || line.starts_with("printf ") || line.starts_with("awk "))
+                lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// Each such command of the README and of the guide, run as written and in
+// its order in examples/ beside the build, as a user copies it: status 0,
+// nothing on standard error. The README's figures are those printed.
+TEST(readme, commands_run_as_written)
+{
+    bool gnuplot = std::system("command -v gnuplot >/dev/null 2>&1") == 0;
+    for (const char *name : {"README.md", "docs/guide.md"}) {
+        SCOPED_TRACE(name);
+        std::string doc = slurp(std::string(TESTS_DIR) + "/../" + name);
+        std::vector<std::string> lines = sample_commands(doc);
+        EXPECT_GE(lines.size(), 4u);
+        tmpdir d;
+        std::filesystem::copy(EXAMPLES_DIR, d / "examples");
+        std::filesystem::create_directory_symlink(BUILD_DIR, d / "build");
+        std::filesystem::create_directory(d / "docs");
+        spit(d / "examples/export.csv", "Frequency;PSD\r\n0,5;2,0021E-03\r\n1;2,031e-3\r\n");
+        std::string printed;
+        for (const std::string &line : lines) {
+            SCOPED_TRACE(line);
+            if (!gnuplot && line.find("plot") != std::string::npos)
+                continue;
+            run_result r = launch({"sh", "-c", line}, d / "examples", "");
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.err, "");
+            printed += r.out;
+        }
+        if (std::string(name) == "README.md") {
+            for (const char *figure : {"a_w = 0.5646", "crest factor of 6.924", "A(8) = 0.8307", "a_w =\n0.9592"}) {
+                SCOPED_TRACE(figure);
+                EXPECT_NE(doc.find(figure), std::string::npos);
+                std::string number = std::string(figure).substr(std::string(figure).find_last_of(" \n") + 1);
+                EXPECT_NE(printed.find(number), std::string::npos);
+            }
+            if (gnuplot) {
+                EXPECT_TRUE(exists(d / "examples/seat-z-weighted.png"));
+            }
+        }
+    }
 }

@@ -668,11 +668,11 @@ TEST(record_run, standard_output_full)
     EXPECT_EQ(r.err, "corvane-record: cannot write standard output\n");
 }
 
-// The README's example: the sample record's start, its report and its CSV
+// The guide's example: the sample record's start, its report and its CSV
 // as the program gives them.
 TEST(record_readme, sample_record)
 {
-    std::string readme = slurp(std::string(TESTS_DIR) + "/../README.md");
+    std::string readme = slurp(std::string(TESTS_DIR) + "/../docs/guide.md");
     auto block = [&](const std::string &start) {
         std::size_t a = readme.find("```\n" + start);
         if (a == std::string::npos)

@@ -5,13 +5,15 @@
 # Linux program of the same source, does: the same exit status, console text
 # and files, byte for byte.
 #   Linux build:   corvane_<version>_amd64.deb: lintian, the file list, the
-#                  manual pages, the documents, the runs, the plot helper.
+#                  manual pages, the documents (the README, the guide and
+#                  its pictures), the runs, the plot helper.
 # Its corvane-assess must also give the report of the reference build's
 # corvane-assess (beside CORVANE) on the three-axis sample assessment, and
 # its corvane-record the reference corvane-record's on the sample record.
 #   Windows build: corvane-<version>-win32.zip or -win64.zip: the file list,
-#                  the texts in CR LF, the runs under Wine in a fresh prefix
-#                  in BUILD (made by tests/wine-prefix.sh, which tries again
+#                  the texts in CR LF (the README, the guide, and the manual
+#                  pages as groff sets them), the runs under Wine in a fresh
+#                  prefix in BUILD (made by tests/wine-prefix.sh, which tries again
 #                  when Wine fails to start), allowing only CR LF and
 #                  three-digit exponents; on a machine that runs no 32-bit
 #                  programs, the 32-bit zip without its runs, said so.
@@ -204,12 +206,15 @@ check_deb()
         "-rw-r--r-- root/root ./usr/share/doc/corvane/README.md.gz" \
         "-rw-r--r-- root/root ./usr/share/doc/corvane/changelog.gz" \
         "-rw-r--r-- root/root ./usr/share/doc/corvane/copyright" \
+        "-rw-r--r-- root/root ./usr/share/doc/corvane/day.png" \
         "drwxr-xr-x root/root ./usr/share/doc/corvane/examples/" \
         "-rw-r--r-- root/root ./usr/share/doc/corvane/examples/floor-cb.psd" \
         "-rw-r--r-- root/root ./usr/share/doc/corvane/examples/seat-record.csv" \
         "-rw-r--r-- root/root ./usr/share/doc/corvane/examples/seat-x.psd" \
         "-rw-r--r-- root/root ./usr/share/doc/corvane/examples/seat-y.psd" \
         "-rw-r--r-- root/root ./usr/share/doc/corvane/examples/seat-z.psd" \
+        "-rw-r--r-- root/root ./usr/share/doc/corvane/guide.md.gz" \
+        "-rw-r--r-- root/root ./usr/share/doc/corvane/seat-z.png" \
         "drwxr-xr-x root/root ./usr/share/lintian/" \
         "drwxr-xr-x root/root ./usr/share/lintian/overrides/" \
         "-rw-r--r-- root/root ./usr/share/lintian/overrides/corvane" \
@@ -225,6 +230,19 @@ check_deb()
     local doc=$root/usr/share/doc/corvane
 
     zcat "$doc/README.md.gz" | cmp - "$src/README.md" || fail "README.md.gz is not the README"
+    zcat "$doc/guide.md.gz" | cmp - "$src/docs/guide.md" || fail "guide.md.gz is not docs/guide.md"
+    # A user of the package reads what the programs do and where the manual
+    # pages are before anything of building them.
+    local d man cm
+    for d in README.md guide.md; do
+        man=$(zcat "$doc/$d.gz" | grep -n -m 1 'man corvane' | cut -d: -f1)
+        cm=$(zcat "$doc/$d.gz" | grep -n -m 1 'cmake' | cut -d: -f1)
+        [ -n "$man" ] && [ "$man" -lt "${cm:-1000000}" ] && [ "$man" -le 40 ] ||
+            fail "$d does not point to the manual pages before building (line ${man:-none}, cmake at ${cm:-none})"
+    done
+    for f in seat-z.png day.png; do
+        cmp "$doc/$f" "$src/docs/$f" || fail "$f is not docs/$f"
+    done
     for f in seat-z.psd seat-x.psd seat-y.psd floor-cb.psd seat-record.csv; do
         cmp "$doc/examples/$f" "$src/examples/$f" || fail "examples/$f is not the sample"
     done
@@ -319,11 +337,12 @@ check_zip()
     *) fail "no Windows build: $sys" ;;
     esac
 
-    cmake -E tar tf "$zip" | sort | expect_list \
-        "$name/LICENSE-kissfft.txt" "$name/LICENSE.txt" "$name/README.txt" "$name/START.txt" \
+    cmake -E tar tf "$zip" | LC_ALL=C sort | expect_list \
+        "$name/GUIDE.txt" "$name/LICENSE-kissfft.txt" "$name/LICENSE.txt" "$name/README.txt" "$name/START.txt" \
         "$name/corvane-assess.exe" "$name/corvane-record.exe" "$name/corvane.exe" "$name/examples/" \
         "$name/examples/floor-cb.psd" "$name/examples/seat-record.csv" "$name/examples/seat-x.psd" \
-        "$name/examples/seat-y.psd" "$name/examples/seat-z.psd"
+        "$name/examples/seat-y.psd" "$name/examples/seat-z.psd" "$name/manual/" \
+        "$name/manual/corvane-assess.txt" "$name/manual/corvane-record.txt" "$name/manual/corvane.txt"
     (cd "$tmp" && cmake -E tar xf "$zip")
     local dir=$tmp/$name
 
@@ -333,7 +352,7 @@ check_zip()
 
     # Texts with CR LF at every line end, else as in the source.
     local pair
-    for pair in README.txt:README.md LICENSE.txt:LICENSE LICENSE-kissfft.txt:LICENSE-kissfft \
+    for pair in README.txt:README.md GUIDE.txt:docs/guide.md LICENSE.txt:LICENSE LICENSE-kissfft.txt:LICENSE-kissfft \
                 START.txt:docs/start-windows.txt \
                 examples/seat-z.psd:examples/seat-z.psd examples/seat-x.psd:examples/seat-x.psd \
                 examples/seat-y.psd:examples/seat-y.psd examples/floor-cb.psd:examples/floor-cb.psd \
@@ -342,6 +361,16 @@ check_zip()
         perl -ne 'exit 1 unless /\r\n\z/' "$dir/$f" || fail "$f: a line end without CR LF"
         sed "s/@folder@/$name/g" "$src/$s" | perl -pe 's/\n\z/\r\n/' | cmp - "$dir/$f" ||
             fail "$f is not $s"
+    done
+    # Windows has no man: the manual pages as groff sets them in plain text.
+    local page
+    for page in corvane corvane-assess corvane-record; do
+        f=manual/$page.txt
+        perl -ne 'exit 1 unless /\r\n\z/' "$dir/$f" || fail "$f: a line end without CR LF"
+        groff -man -rHY=0 -Tutf8 -P-cbou "$src/docs/$page.1" | perl -pe 's/\n\z/\r\n/' | cmp - "$dir/$f" ||
+            fail "$f is not docs/$page.1 as groff sets it"
+        grep -q "^NAME" "$dir/$f" || fail "$f has no NAME"
+        ! grep -q $'\e\|\b' "$dir/$f" || fail "$f holds control characters"
     done
 
     # A fresh prefix of the zip's own architecture.
