@@ -233,10 +233,11 @@ check_deb()
     zcat "$doc/guide.md.gz" | cmp - "$src/docs/guide.md" || fail "guide.md.gz is not docs/guide.md"
     # A user of the package reads what the programs do and where the manual
     # pages are before anything of building them.
-    local d man cm
+    local d shown man cm
     for d in README.md guide.md; do
-        man=$(zcat "$doc/$d.gz" | grep -n -m 1 'man corvane' | cut -d: -f1)
-        cm=$(zcat "$doc/$d.gz" | grep -n -m 1 'cmake' | cut -d: -f1)
+        shown=$(zcat "$doc/$d.gz")
+        man=$(awk '/man corvane/ { print NR; exit }' <<<"$shown")
+        cm=$(awk '/cmake/ { print NR; exit }' <<<"$shown")
         [ -n "$man" ] && [ "$man" -lt "${cm:-1000000}" ] && [ "$man" -le 40 ] ||
             fail "$d does not point to the manual pages before building (line ${man:-none}, cmake at ${cm:-none})"
     done
