@@ -462,3 +462,35 @@ TEST(assess_record, record_at_rest)
                              "  time to reach the exposure action value: never\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
 }
+
+// Records that do not move, at several levels, rates and lengths: every
+// figure 0, no ratio and no shock warned, and the one note that says the
+// axis does not move. Its level taken off exactly, nothing of it steps in.
+TEST(assess_record, still_records)
+{
+    struct {
+        double fs, seconds, level;
+    } cases[] = {{1000, 60, 9.81}, {200, 3, -0.37}, {5000, 2, 123456.789}, {400, 12, 1e-9}};
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.level);
+        tmpdir d;
+        spit(d / "still.csv",
+             make_record(c.fs, c.seconds, [&](double) { return std::vector<double>{c.level / 7, c.level}; },
+                         "t,x,z"));
+        run_result v = assess({"--csv", "--hours", "8", "x:rec:c2=still.csv", "z:rec:c3=still.csv"}, d.path);
+        ASSERT_EQ(v.status, 0) << v.err;
+        auto m = rows(v.out);
+        for (std::string a : {"x", "z"})
+            for (const char *k : {"a_w", "mtvv", "vdv", "k_vdv_exp"})
+                EXPECT_EQ(m["1," + a + "," + k], "0") << a << " " << k;
+        for (const char *k : {"1,z,crest", "1,z,mtvv_ratio", "1,z,vdv_ratio"})
+            EXPECT_EQ(m.count(k), 0u) << k;
+        EXPECT_EQ(m["1,z,rms_may_understate"], "no");
+        run_result r = assess({"--hours", "8", "x:rec:c2=still.csv", "z:rec:c3=still.csv"}, d.path);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.find('*'), std::string::npos) << r.out;
+        for (const char *line : {"\n  x does not move in operation 1: its record holds one value, figures 0.\n",
+                                 "\n  z does not move in operation 1: its record holds one value, figures 0.\n"})
+            EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+    }
+}
