@@ -31,6 +31,14 @@ struct trace_point {
 constexpr double mtvv_ratio_limit = 1.5;
 constexpr double vdv_ratio_limit = 1.75;
 
+// The longest linear window taken, samples (128 MiB of squares); a longer
+// one is refused before any sample is weighted.
+constexpr std::size_t max_window = std::size_t(1) << 24;
+
+// The samples of the linear window of tau s at fs Hz: round(tau fs), at
+// least one; max_window + 1 for any longer.
+std::size_t window_samples(double fs, double tau);
+
 // Sample k stands at the time k / fs, and the integrals are sums of samples
 // times 1/fs. The running r.m.s. over tau seconds is evaluated at every
 // sample, the MTVV its largest value (its time that of the sample that
@@ -45,14 +53,6 @@ constexpr double vdv_ratio_limit = 1.75;
 // The sums run in blocks added with compensation, so that hours of samples
 // keep their precision. Ratios and the crest factor are NAN where a_w is 0;
 // every other figure of an empty record is 0.
-// The longest linear window taken, samples (128 MiB of squares); a longer
-// one is refused before any sample is weighted.
-constexpr std::size_t max_window = std::size_t(1) << 24;
-
-// The samples of the linear window of tau s at fs Hz: round(tau fs), at
-// least one; max_window + 1 for any longer.
-std::size_t window_samples(double fs, double tau);
-
 class figures_acc {
 public:
   // For a linear window, window_samples(fs, tau) at most max_window.
