@@ -372,6 +372,11 @@ TEST(assess_record, bad_sources)
         {{"xy:rec=two.csv"}, p + "two.csv:2: 2 columns: say what each holds with a column for each axis, "
                                  "as z:rec:c4=RECORD"},
         {{"z:rec=short.csv"}, p + "short.csv: 100 samples, 0.5 s: shorter than the running r.m.s.'s 1 s"},
+        // At twice the top of the range the top is lost to its phase.
+        {{"z:rec=at160.csv"}, p + "at160.csv: a rate of 160 Hz is too low for Wk, whose range reaches 80 Hz: it "
+                                  "takes a rate of 161.6 Hz or more"},
+        {{"z:rec:wf=at1.csv"}, p + "at1.csv: a rate of 1 Hz is too low for Wf, whose range reaches 0.5 Hz: it "
+                                   "takes a rate of 1.01 Hz or more"},
         {{"xyz:rec:c3=two.csv"}, p + "xyz:rec:c3=two.csv: a column belongs to one axis: name each on its own, "
                                      "as z:rec:c4=two.csv"},
         {{"z:c3=two.csv"}, p + "z:c3=two.csv: a column belongs to a record or a table, as z:rec:c3=two.csv"},
@@ -395,6 +400,8 @@ TEST(assess_record, bad_sources)
         spit(d / "five.csv", "t,a,x,y,z\n0,1,0.1,0.2,9.8\n");
         spit(d / "two.csv", "t,z\n0,9.8\n0.005,9.8\n");
         spit(d / "short.csv", make_record(200, 0.5, [](double) { return std::vector<double>{9.8}; }, "t,z"));
+        spit(d / "at160.csv", make_record(160, 2, [](double t) { return std::vector<double>{std::sin(t)}; }, "t,z"));
+        spit(d / "at1.csv", make_record(1, 20, [](double t) { return std::vector<double>{std::sin(t)}; }, "t,z"));
         spit(d / "zero.csv", "f,psd\n1,1\n2,0\n3,1\n");
         spit(d / "falls.csv", "f,psd\n10,1\n5,1\n");
         spit(d / "head.csv", "f,psd\n");
@@ -461,4 +468,36 @@ TEST(assess_record, record_at_rest)
     for (const char *line : {"\n  z            -          0          -          -          0          0\n",
                              "  time to reach the exposure action value: never\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+}
+
+// Records that do not move, at several levels, rates and lengths: every
+// figure 0, no ratio and no shock warned, and the one note that says the
+// axis does not move. Its level taken off exactly, nothing of it steps in.
+TEST(assess_record, still_records)
+{
+    struct {
+        double fs, seconds, level;
+    } cases[] = {{1000, 60, 9.81}, {200, 3, -0.37}, {5000, 2, 123456.789}, {400, 12, 1e-9}};
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.level);
+        tmpdir d;
+        spit(d / "still.csv",
+             make_record(c.fs, c.seconds, [&](double) { return std::vector<double>{c.level / 7, c.level}; },
+                         "t,x,z"));
+        run_result v = assess({"--csv", "--hours", "8", "x:rec:c2=still.csv", "z:rec:c3=still.csv"}, d.path);
+        ASSERT_EQ(v.status, 0) << v.err;
+        auto m = rows(v.out);
+        for (std::string a : {"x", "z"})
+            for (const char *k : {"a_w", "mtvv", "vdv", "k_vdv_exp"})
+                EXPECT_EQ(m["1," + a + "," + k], "0") << a << " " << k;
+        for (const char *k : {"1,z,crest", "1,z,mtvv_ratio", "1,z,vdv_ratio"})
+            EXPECT_EQ(m.count(k), 0u) << k;
+        EXPECT_EQ(m["1,z,rms_may_understate"], "no");
+        run_result r = assess({"--hours", "8", "x:rec:c2=still.csv", "z:rec:c3=still.csv"}, d.path);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.find('*'), std::string::npos) << r.out;
+        for (const char *line : {"\n  x does not move in operation 1: its record holds one value, figures 0.\n",
+                                 "\n  z does not move in operation 1: its record holds one value, figures 0.\n"})
+            EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+    }
 }

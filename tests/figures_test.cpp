@@ -142,6 +142,42 @@ TEST(figures, of_an_empty_record)
     EXPECT_TRUE(std::isnan(r.vdv_ratio));
 }
 
+// A window longer than the record: the running mean square at the last
+// sample is the record's squares summed over the window's length, the
+// MTVV to the bit, whatever the chunks; and a window that fills and turns
+// over gives what a window filled with rest from the start gives. The
+// window's length: round(tau fs), at least one, and past max_window one
+// more, which the pipeline refuses.
+TEST(figures, a_window_longer_than_the_record)
+{
+    std::mt19937_64 g(5);
+    std::vector<double> x(5000);
+    for (double &v : x)
+        v = double(g() >> 11) * 0x1p-53;
+    double sum = 0;
+    for (double v : x)
+        sum += v * v;
+    for (double tau : {1e4, 1e9}) {
+        const record_figures r = figures_of(x, 1000, tau, false);
+        EXPECT_EQ(r.mtvv, std::sqrt(sum / double(window_samples(1000, tau))));
+        EXPECT_EQ(r.mtvv_time, 4.999);
+    }
+    // 1.3 s at 1000 Hz: the window fills in the record's first chunks and
+    // turns over three times; one long chunk sees the same sums.
+    figures_acc whole(1000, 1.3);
+    whole.add(x.data(), x.size());
+    const record_figures a = whole.result(), b = figures_of(x, 1000, 1.3, false);
+    EXPECT_EQ(a.mtvv, b.mtvv);
+    EXPECT_EQ(a.mtvv_time, b.mtvv_time);
+
+    EXPECT_EQ(window_samples(1000, 1), 1000u);
+    EXPECT_EQ(window_samples(100, 0.255), 26u);
+    EXPECT_EQ(window_samples(1000, 1e-9), 1u);
+    EXPECT_EQ(window_samples(1, double(max_window)), max_window);
+    EXPECT_EQ(window_samples(1, double(max_window) + 1), max_window + 1);
+    EXPECT_EQ(window_samples(50000, 1e300), max_window + 1);
+}
+
 // Eight hours at 1 kHz is nearly 10^8 terms. Over 2e7 samples of 0.1,
 // summed one by one, a_w comes out about 1e-11 off; the compensated blocks
 // keep it within 1e-14.

@@ -134,6 +134,52 @@ TEST(weighting_filter, steady_sinusoids_within_the_goal_at_every_rate)
     }
 }
 
+// From the lowest rate each weighting takes up: a steady sinusoid anywhere
+// in the nominal range, its top included, within 1e-4 of |H(f)| A. The top
+// lies near the Nyquist frequency there, so the sinusoid beats with its
+// alias: the fit runs over four beats, once the FIR's whole span has seen
+// the sinusoid (a record from rest rings at its start for that long).
+TEST(weighting_filter, steady_sinusoids_from_the_lowest_rate)
+{
+    EXPECT_EQ(lowest_rate(0), 161.6);
+    EXPECT_EQ(lowest_rate(wf), 1.01);
+    for (int w = 0; w < nweights; ++w) {
+        const double lo = nominal_ranges[w].lo, hi = nominal_ranges[w].hi, low = lowest_rate(w);
+        std::vector<double> freqs;
+        for (int k = -10; k <= 19; ++k)
+            if (const double f = std::pow(10, k / 10.0); f >= lo * 0.99 && f <= hi)
+                freqs.push_back(f);
+        for (int k = 0; k <= 10; ++k)
+            freqs.push_back(hi * (0.8 + 0.02 * k));
+        std::printf("%s", weighting_names[w]);
+        for (const double fs : {low, low * 1.03, low * 1.1, low * 1.2}) {
+            const filter_design d = design_weighting(w, fs);
+            double worst = 0;
+            for (const double f : freqs) {
+                const auto settle = std::max(std::size_t(14 / slowest_decay(w) * fs), d.taps.size());
+                const auto span = std::size_t(std::max({std::ceil(2 * f) / f, 1.0, 4 / (fs - 2 * f)}) * fs);
+                std::vector<double> x(settle + span + d.taps.size());
+                const double a = 1.7, om = 2 * pi * f / fs;
+                for (std::size_t i = 0; i < x.size(); ++i)
+                    x[i] = a * std::sin(om * double(i));
+                const std::vector<double> y = weigh(d, x);
+                double cc = 0, ss = 0, cs = 0, yc = 0, ys = 0;
+                for (std::size_t i = settle; i < settle + span; ++i) {
+                    const double c = std::cos(om * double(i)), s = std::sin(om * double(i));
+                    cc += c * c, ss += s * s, cs += c * s, yc += y[i] * c, ys += y[i] * s;
+                }
+                const double det = cc * ss - cs * cs;
+                const double p = (yc * ss - ys * cs) / det, q = (ys * cc - yc * cs) / det;
+                const double err = std::hypot(p, q) / (a * std::abs(weighting_response(w, f))) - 1;
+                worst = std::max(worst, std::abs(err));
+            }
+            std::printf("  %g Hz: %.1e", fs, worst);
+            EXPECT_LT(worst, 1e-4) << weighting_names[w] << " at " << fs << " Hz";
+        }
+        std::printf("\n");
+    }
+}
+
 // On transients, the peak, its time, the MTVV and the VDV against the exact
 // analog filter's response to the same samples read as a band-limited
 // signal from rest: the record padded with rest long enough for every tail

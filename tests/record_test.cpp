@@ -229,6 +229,128 @@ TEST(record_run, offset)
     EXPECT_LT(fig(b, "z,peak_time"), 2);
 }
 
+// A record that does not move holds no vibration, whatever its level, rate
+// and length: its offset is its level exactly, every figure 0, the ratios
+// and the crest factor not defined and flagged nowhere, and the one note on
+// it says so. An axis beside it that moves keeps its figures. With
+// --keep-offset, a level steps in from rest, and the note says that is what
+// the figures are.
+TEST(record_run, still_records)
+{
+    struct {
+        double fs, seconds, level;
+        bool g;
+    } cases[] = {
+        {1000, 60, 9.81, false}, {200, 2, -0.37, false}, {5000, 3, 123456.789, false},
+        {256, 20, 0, false},     {1000, 5, 1.0, true},   {161.6, 4, 3e-7, false},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.level);
+        tmpdir d;
+        spit(d / "still.csv",
+             make_record(c.fs, c.seconds, [&](double) { return std::vector<double>{c.level, -c.level / 3, c.level}; }));
+        std::vector<std::string> args = {"still.csv"};
+        if (c.g)
+            args.insert(args.begin(), {"--units", "g"});
+        run_result r = record(args, d.path);
+        args.insert(args.begin(), "--csv");
+        run_result v = record(args, d.path);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(v.status, 0) << v.err;
+        auto m = figures(v.out);
+        const double unit = c.g ? 9.81 : 1;
+        for (std::string a : {"x", "y", "z"}) {
+            SCOPED_TRACE(a);
+            // The level as the record's text gives it.
+            char b[32];
+            std::snprintf(b, sizeof b, "%.9g", a == "y" ? -c.level / 3 : c.level);
+            EXPECT_EQ(m[a + ",offset"], shortest(std::strtod(b, nullptr) * unit + 0.0));
+            for (const char *k : {"a_w", "peak", "peak_time", "mtvv", "mtvv_time", "vdv", "evdv"})
+                EXPECT_EQ(m[a + "," + k], "0") << k;
+            for (const char *k : {"crest", "mtvv_ratio", "vdv_ratio"})
+                EXPECT_EQ(m[a + "," + k], "nan") << k;
+            for (const char *k : {"mtvv_ratio_flagged", "vdv_ratio_flagged"})
+                EXPECT_EQ(m[a + "," + k], "no") << k;
+        }
+        EXPECT_EQ(m[",a_v"], "0");
+        EXPECT_EQ(r.out.find('*'), std::string::npos) << r.out;
+        std::string notes = r.out.substr(r.out.find("\nNotes\n"));
+        EXPECT_EQ(notes, "\nNotes\n"
+                         "  x, y and z do not move: every sample the same, no vibration; figures 0.\n"
+                         "  MTVV: linear running r.m.s. over 1 s, the record preceded by rest.\n"
+                         "  Offsets: each axis's mean over its first 10 s, taken off before weighting.\n"
+                         "  Figures to 4 significant digits; times in s from the first sample.\n");
+        EXPECT_NE(r.out.find("  crest factor                  -            -            -\n"), std::string::npos)
+            << r.out;
+    }
+
+    tmpdir d;
+    spit(d / "one.csv", make_record(500, 12, [](double t) {
+             return std::vector<double>{0.4 * fade(t) * std::sin(2 * pi * 4 * t), 0, 9.81};
+         }));
+    run_result r = record({"--csv", "one.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto m = figures(r.out);
+    EXPECT_NEAR(fig(m, "x,a_w"), 0.4 * gain(wd, 4) / std::sqrt(2) * std::sqrt((12 - 1.25) / 12), 0.005 * 0.4);
+    EXPECT_EQ(m["y,a_w"], "0");
+    EXPECT_EQ(m["z,a_w"], "0");
+    r = record({"one.csv"}, d.path);
+    EXPECT_NE(r.out.find("\nNotes\n  y and z do not move: every sample the same, no vibration; figures 0.\n"),
+              std::string::npos)
+        << r.out;
+    // From rest, the level of z steps in; y's level of 0 does not.
+    r = record({"--keep-offset", "one.csv"}, d.path);
+    EXPECT_NE(r.out.find("\nNotes\n  y does not move: every sample the same, no vibration; figures 0.\n"
+                         "  z does not move: the figures are the level's stepping in from rest\n"
+                         "    (--keep-offset).\n"),
+              std::string::npos)
+        << r.out;
+}
+
+// a_v takes the axes weighted for health and comfort; a Wf axis weighs for
+// motion sickness and takes no part, as in corvane-assess, which gives the
+// same a_v from the same record. A record of Wf alone has no a_v. Factors
+// that take a_v near the largest double still give it, as it is.
+TEST(record_run, total_value)
+{
+    tmpdir d;
+    spit(d / "r.csv", make_record(200, 30, [](double t) {
+             return std::vector<double>{0.3 * fade(t) * std::sin(2 * pi * 2 * t), 0,
+                                        0.8 * fade(t) * std::sin(2 * pi * 0.25 * t)};
+         }));
+    run_result r = record({"--csv", "--columns", "time,x,-,z:wf", "r.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto m = figures(r.out);
+    ASSERT_GT(fig(m, "z,a_w"), 0.1);
+    EXPECT_EQ(m[",a_v"], m["x,a_w"]);
+    run_result a = run_program(ASSESS_EXE, "CORVANE_ASSESS_WIN", d.path, "",
+                               {"--csv", "--hours", "8", "x:rec:c2=r.csv", "z:wf:rec:c4=r.csv"});
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_NE(a.out.find("\n1,,a_v," + m[",a_v"] + "\n"), std::string::npos) << a.out;
+
+    r = record({"--columns", "time,x,-,z:wf", "r.csv"}, d.path);
+    char av[64];
+    std::snprintf(av, sizeof av, "\n  vibration total value a_v = %.4g m/s^2 (k = 1)\n", fig(m, "x,a_w"));
+    EXPECT_NE(r.out.find(av), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  Wf weighs for motion sickness: z takes no part in a_v.\n"), std::string::npos) << r.out;
+
+    r = record({"--csv", "--columns", "time,-,-,z:wf", "r.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(figures(r.out).count(",a_v"), 0u) << r.out;
+    r = record({"--columns", "time,-,-,z:wf", "r.csv"}, d.path);
+    EXPECT_EQ(r.out.find("a_v ="), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  Wf weighs for motion sickness: no a_v without an axis for comfort.\n"),
+              std::string::npos)
+        << r.out;
+
+    r = record({"--csv", "--comfort-k", "1e308", "--columns", "time,x,-,z", "r.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    m = figures(r.out);
+    const double ka = 1e308 * fig(m, "x,a_w"), kz = 1e308 * fig(m, "z,a_w");
+    ASSERT_TRUE(std::isfinite(ka) && std::isfinite(kz));
+    EXPECT_NEAR(fig(m, ",a_v"), std::hypot(ka, kz), 1e-15 * std::hypot(ka, kz));
+}
+
 // A burst of exactly 1 s in rest: the MTVV over a linear window of tau = 1 s
 // is the burst's r.m.s., over 2 s that over sqrt 2; averaged exponentially
 // with 1 s, the burst's r.m.s. times sqrt(1 - 1/e). Within 2 %: the filter
@@ -501,9 +623,35 @@ TEST(record_run, bad_input)
         {{"repeat.csv"}, p + "repeat.csv:4: time 0.005 s does not rise above 0.005 s"},
         {{"late.csv"}, p + "late.csv:101: a time step of 0.005055 s, not within 1 % of the record's 0.005 s (200 Hz)"},
         {{"slow.csv"},
-         p + "slow.csv: a rate of 100 Hz carries frequencies up to 50 Hz, short of 80 Hz, the top of Wd's range: "
-             "that takes a rate of 160 Hz or more"},
-        {{"--rate", "60000", "--columns", "x", "good.csv"}, p + "good.csv: a rate of 60000 Hz: the highest taken is 50000 Hz"},
+         p + "slow.csv: a rate of 100 Hz is too low for Wd, whose range reaches 80 Hz: it takes a rate of 161.6 Hz "
+             "or more"},
+        // At twice the top of the range a sinusoid there cannot be told
+        // from its phase; the weightings come within 1e-4 from 1 % above it.
+        {{"--rate", "161.59", "--columns", "-,x", "good.csv"},
+         p + "good.csv: a rate of 161.59 Hz is too low for Wd, whose range reaches 80 Hz: it takes a rate of "
+             "161.6 Hz or more"},
+        {{"--rate", "1.0099", "--columns", "-,-,-,z:wf", "good.csv"},
+         p + "good.csv: a rate of 1.0099 Hz is too low for Wf, whose range reaches 0.5 Hz: it takes a rate of "
+             "1.01 Hz or more"},
+        {{"--rate", "60000", "--columns", "x", "good.csv"}, p + "--rate 60000: the highest rate taken is 50000 Hz"},
+        {{"--rate", "50000.001", "--columns", "x", "good.csv"},
+         p + "--rate 50000.001: the highest rate taken is 50000 Hz"},
+        {{"fast.csv"}, p + "fast.csv: a rate of 50000.1 Hz: the highest taken is 50000 Hz"},
+        // The linear window's squares are kept; one that would not fit is
+        // refused before a sample is weighted, the weighted record's
+        // temporary file gone.
+        {{"--tau", "1e7", "--weighted", "w.csv", "good.csv"},
+         p + "good.csv: a running r.m.s. over 1e+07 s at 200 Hz: 2e+09 samples, more than the 16777216 taken "
+             "(83886 s at this rate; --exponential keeps none)"},
+        {{"--tau", "83886.1", "good.csv"},
+         p + "good.csv: a running r.m.s. over 83886.1 s at 200 Hz: 1.67772e+07 samples, more than the 16777216 "
+             "taken (83886 s at this rate; --exponential keeps none)"},
+        {{"--tau", "83886", "good.csv"}, p + "good.csv: 400 samples, 2 s: shorter than the running r.m.s.'s 83886 s"},
+        {{"--exponential", "--tau", "1e7", "good.csv"},
+         p + "good.csv: 400 samples, 2 s: shorter than the running r.m.s.'s 1e+07 s"},
+        // a_v past the largest double: a_w of x is about 0.7 g.
+        {{"--units", "g", "--comfort-k", "1e308", "good.csv"},
+         p + "good.csv: a_v is beyond the range of numbers with these --comfort-k factors"},
         {{"--columns", "time,z:wf", "--rate", "1", "good.csv"},
          p + "--rate and a time column: the time column gives the rate; name it - to give --rate"},
         {{"brief.csv"}, p + "brief.csv: 180 samples, 0.9 s: shorter than the running r.m.s.'s 1 s"},
@@ -556,6 +704,7 @@ TEST(record_run, bad_input)
         spit(d / "repeat.csv", "time,x,y,z\n0,0,0,0\n0.005,0,0,0\n0.005,0,0,0\n");
         spit(d / "late.csv", late(0.011));
         spit(d / "slow.csv", make_record(100, 2, steady));
+        spit(d / "fast.csv", "time,x,y,z\n0,0,0,0\n0.00001999996,0,0,0\n");
         spit(d / "brief.csv", make_record(200, 0.9, steady));
         std::filesystem::create_directory(d / "folder");
         std::vector<std::string> before = listing(d);

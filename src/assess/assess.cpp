@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "weighting/total.h"
+
 const char *const units_names[2] = {"G^2/Hz", "(m/s^2)^2/Hz"};
 
 long posture_weighting(int a)
@@ -59,13 +61,13 @@ double reach_hours(double value, double ka)
 
 double total_value(const operation &op, const double k[naxes])
 {
-    double sum = 0;
-    for (int a = 0; a < naxes; a++)
-        if (exposure_axis(op.ax[a])) {
-            double v = k[a] * op.ax[a].a_w;
-            sum += v * v;
-        }
-    return std::sqrt(sum);
+    double a_w[naxes];
+    int weighting[naxes];
+    for (int a = 0; a < naxes; a++) {
+        a_w[a] = op.ax[a].a_w;
+        weighting[a] = op.ax[a].given ? int(op.ax[a].weighting - 1) : -1;
+    }
+    return total_value(k, a_w, weighting);
 }
 
 standing stand(double level, double value)

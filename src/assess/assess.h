@@ -35,6 +35,7 @@ struct axis_in {
     double fs = 0;            // a record's sample rate, Hz
     long long samples = 0;    // a record's samples
     record_figures fig{};     // a record's figures, over its duration T
+    bool still = false;       // a record's axis that does not move: every sample the same, figures 0
     std::vector<trace_point> trace;  // a record's running r.m.s., kept for the day's picture
 };
 

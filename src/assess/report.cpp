@@ -240,6 +240,10 @@ std::string report(const day_in &d, const day_out &o)
             appendf(s, "  likely reaction: %s\n", reactions_text(comfort(av)).c_str());
         }
         record_rows(s, op, warn, i);
+        for (int a = 0; a < naxes; a++)
+            if (op.ax[a].given && op.ax[a].still)
+                notes.push_back(std::string(1, axis_names[a]) + " does not move in operation " + std::to_string(i + 1) +
+                                ": its record holds one value, figures 0.");
     }
 
     if (o.axes) {

@@ -54,6 +54,7 @@ static bool read_record(operation &op, const axis_in &x, std::size_t trace)
         axis_in &y = op.ax[ao.axis];
         y.a_w = ao.fig.a_w;
         y.fig = ao.fig;
+        y.still = ao.still;
         y.fs = o.fs;
         y.samples = o.samples;
         y.column = long(ao.column + 1);

@@ -17,7 +17,24 @@ figures_acc::figures_acc(double fs, double tau, bool exponential) : fs_(fs), exp
     decay_ = 1 - gain_;
   }
   else
-    window_.assign(std::max<std::size_t>(1, std::size_t(std::llround(tau * fs))), 0.0);
+    len_ = window_samples(fs, tau);
+}
+
+std::size_t window_samples(double fs, double tau) {
+  const double n = std::round(tau * fs);
+  return n < 1 ? 1 : n > double(max_window) ? max_window + 1 : std::size_t(n);
+}
+
+// The window grows with the samples that have come, up to its length: the
+// part before the record is rest, and a record shorter than the window
+// takes no more room than its own samples.
+void figures_acc::grow(std::size_t n) {
+  const std::size_t want = std::size_t(std::min<long long>(n_ + (long long)n, (long long)len_));
+  if (want <= window_.size())
+    return;
+  if (want > window_.capacity())
+    window_.reserve(std::min(len_, std::max(want, 2 * window_.capacity())));
+  window_.resize(want, 0.0);
 }
 
 void figures_acc::add(const double *aw, std::size_t n) {
@@ -29,8 +46,10 @@ void figures_acc::add(const double *aw, std::size_t n) {
   double run = run_, peak = peak_, mtvv2 = mtvv2_;
   long long k = n_, peak_at = peak_at_, mtvv_at = mtvv_at_;
   std::size_t at = at_;
+  if (!exponential_)
+    grow(n);
   double *const window = window_.data();
-  const std::size_t len = window_.size();
+  const std::size_t len = len_;
   for (std::size_t b = 0; b < n; b += block) {
     const std::size_t e = std::min(n, b + block);
     double s2 = 0, s4 = 0;

@@ -31,6 +31,14 @@ struct trace_point {
 constexpr double mtvv_ratio_limit = 1.5;
 constexpr double vdv_ratio_limit = 1.75;
 
+// The longest linear window taken, samples (128 MiB of squares); a longer
+// one is refused before any sample is weighted.
+constexpr std::size_t max_window = std::size_t(1) << 24;
+
+// The samples of the linear window of tau s at fs Hz: round(tau fs), at
+// least one; max_window + 1 for any longer.
+std::size_t window_samples(double fs, double tau);
+
 // Sample k stands at the time k / fs, and the integrals are sums of samples
 // times 1/fs. The running r.m.s. over tau seconds is evaluated at every
 // sample, the MTVV its largest value (its time that of the sample that
@@ -47,6 +55,7 @@ constexpr double vdv_ratio_limit = 1.75;
 // every other figure of an empty record is 0.
 class figures_acc {
 public:
+  // For a linear window, window_samples(fs, tau) at most max_window.
   figures_acc(double fs, double tau = 1.0, bool exponential = false);
   void add(const double *aw, std::size_t n);
   record_figures result() const;
@@ -75,7 +84,9 @@ private:
   double fs_;
   bool exponential_;
   double decay_ = 0, gain_ = 0;  // exponential: y = decay y + gain x^2 a sample
-  std::vector<double> window_;   // linear: the squares in the window
+  void grow(std::size_t n);
+  std::size_t len_ = 0;          // linear: the window's samples
+  std::vector<double> window_;   // linear: the squares in the window, as far as samples have come
   std::size_t at_ = 0;           // linear: where the next square goes
   double run_ = 0;               // the running mean square; linear: the window's sum
   long long n_ = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
 
 #include <kissfft.hh>
@@ -97,15 +99,22 @@ filter_design design_weighting(int w, double fs) {
   // so that the band blended carries about half a hertz of |H|^2: a
   // weighting that still passes much near the Nyquist frequency (Wj at a
   // low rate) gets a narrow blend, and so a long FIR. It stays at 0.4 fs at
-  // least, clear of the nominal range.
+  // least, and never below the top of the nominal range: the blend changes
+  // |C| where it acts, and below 200 Hz 0.4 fs would fall inside the range
+  // (30 % off at 80 Hz at 160 Hz).
   const double nyq = fs / 2;
   const double h2 = std::norm(weighting_response(w, nyq));
-  const double fa = h2 > 0 ? std::max(0.4 * fs, nyq - 0.5 / h2) : 0.4 * fs;
+  const double hi = nominal_ranges[w].hi;
+  const double fa = std::max({h2 > 0 ? nyq - 0.5 / h2 : 0.0, 0.4 * fs, std::min(hi, nyq)});
   // The FIR spans four times the blend's time scale and 64 periods of the
   // gap between the blend and the top of the nominal range, which keeps its
-  // ripple out of that range.
-  const double top = std::min(nominal_ranges[w].hi, 0.3 * fs);
-  const double span = std::max(4 / (nyq - fa), 64 / (fa - top));
+  // ripple out of that range. A blend that starts at the top, or closer to
+  // it than four of its widths, is narrow against the range's own FIR: the
+  // FIR spans 16 of its time scales too, so that its edge does not ripple
+  // back into the range (at the lowest rate, 161.6 Hz, 4095 taps).
+  const double top = std::min(hi, 0.3 * fs);
+  const double edge = fa - hi < 4 * (nyq - fa) ? 16 / (nyq - fa) : 0;
+  const double span = std::max({4 / (nyq - fa), 64 / (fa - top), edge});
   const std::size_t ntaps = std::clamp<std::size_t>(pow2_at_least(span * fs), 256, 16384) - 1;
   d.delay = ntaps / 2;
 
@@ -149,4 +158,11 @@ filter_design design_weighting(int w, double fs) {
   for (cplx &v : d.spectrum)
     v /= double(d.nfft);
   return d;
+}
+
+double lowest_rate(int w) {
+  // Read back from its text, so that a rate given as printed is taken.
+  char b[32];
+  std::snprintf(b, sizeof b, "%.6g", 2.02 * nominal_ranges[w].hi);
+  return std::strtod(b, nullptr);
 }

@@ -33,5 +33,11 @@ struct filter_design {
 };
 
 // The design that realises weighting w (ORDER W) at sample rate fs (Hz,
-// finite and positive).
+// finite, lowest_rate(w) or more).
 filter_design design_weighting(int w, double fs);
+
+// The lowest rate taken for weighting w, Hz: 1 % above twice the top of its
+// nominal range (161.6 Hz; Wf 1.01 Hz), to 6 significant digits. A sinusoid
+// at the top of the range needs a rate above twice its frequency; from this
+// rate up a steady one comes out within 1e-5 of the exact gain.
+double lowest_rate(int w);

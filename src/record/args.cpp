@@ -134,6 +134,8 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         } else if (name == "--rate") {
             if (!finite_number(value, v) || v <= 0)
                 return fail(shown + ": the rate is a positive number of samples a second");
+            if (v > max_rate)
+                return fail(shown + ": the highest rate taken is " + std::to_string(long(max_rate)) + " Hz");
             r.rate = v;
         } else if (name == "--units") {
             std::string u = lower(value);

@@ -6,6 +6,7 @@
 #include "base/numtext.h"
 #include "record/psdfile.h"
 #include "weighting/tables.h"
+#include "weighting/total.h"
 
 namespace {
 
@@ -59,7 +60,12 @@ std::string csv(const request &r, const record_out &o)
             line(s, a, "psd_df", num(x.df));
         }
     }
-    line(s, -1, "a_v", num(total_value(r, o)));
+    // No a_v where every axis weighs for motion sickness.
+    for (const axis_out &x : o.axes)
+        if (in_total_value(x.weighting)) {
+            line(s, -1, "a_v", num(total_value(r, o)));
+            break;
+        }
     if (!r.weighted.empty())
         line(s, -1, "weighted_file", r.weighted);
     return s;

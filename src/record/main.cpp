@@ -1,5 +1,6 @@
 // corvane-record: a measured acceleration record weighted in time, with
 // every figure of ISO 2631-1 per axis.
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -50,6 +51,12 @@ int main(int argc, char **argv)
             say_failed(r.weighted.c_str(), f.err);
         else
             say_fault(r.input, f.err, f.line, f.why, f.text);
+        return 1;
+    }
+    // Every figure is finite (weigh_record sees to it); the factors of a_v
+    // can still take it past the largest number.
+    if (!std::isfinite(total_value(r, o))) {
+        say(lead(name) + ": a_v is beyond the range of numbers with these --comfort-k factors");
         return 1;
     }
     if (!out.finish(o))

@@ -6,15 +6,17 @@
 #include "base/appendf.h"
 #include "record/psdfile.h"
 #include "weighting/tables.h"
+#include "weighting/total.h"
 
 double total_value(const request &r, const record_out &o)
 {
-    double sum = 0;
+    double a_w[naxes] = {};
+    int weighting[naxes] = {-1, -1, -1};
     for (const axis_out &x : o.axes) {
-        double v = r.comfort_k[x.axis] * x.fig.a_w;
-        sum += v * v;
+        a_w[x.axis] = x.fig.a_w;
+        weighting[x.axis] = x.weighting;
     }
-    return std::sqrt(sum);
+    return total_value(r.comfort_k, a_w, weighting);
 }
 
 namespace {
@@ -113,12 +115,16 @@ std::string report(const request &r, const record_out &o)
     }
     std::string ks;
     bool alike = true;
+    int first = -1;
     for (const axis_out &x : o.axes)
-        alike = alike && r.comfort_k[x.axis] == r.comfort_k[o.axes[0].axis];
-    for (const axis_out &x : o.axes)
-        ks += (ks.empty() ? "" : ", ") + std::string(1, axis_names[x.axis]) + " " + g4(r.comfort_k[x.axis]);
-    appendf(s, "\n  vibration total value a_v = %s m/s^2 (k = %s)\n", g4(total_value(r, o)).c_str(),
-        alike ? g4(r.comfort_k[o.axes[0].axis]).c_str() : ks.c_str());
+        if (in_total_value(x.weighting)) {
+            first = first < 0 ? x.axis : first;
+            alike = alike && r.comfort_k[x.axis] == r.comfort_k[first];
+            ks += (ks.empty() ? "" : ", ") + std::string(1, axis_names[x.axis]) + " " + g4(r.comfort_k[x.axis]);
+        }
+    if (first >= 0)
+        appendf(s, "\n  vibration total value a_v = %s m/s^2 (k = %s)\n", g4(total_value(r, o)).c_str(),
+            alike ? g4(r.comfort_k[first]).c_str() : ks.c_str());
 
     if (!r.psd.empty() || !r.weighted.empty()) {
         s += "\nFiles written\n";
@@ -132,6 +138,16 @@ std::string report(const request &r, const record_out &o)
     }
 
     s += "\nNotes\n";
+    unsigned still = 0, stepped = 0;
+    for (const axis_out &x : o.axes)
+        (x.fig.a_w > 0 ? stepped : still) |= x.still ? 1u << x.axis : 0;
+    if (still)
+        appendf(s, "  %s %s not move: every sample the same, no vibration; figures 0.\n",
+            axes_text(still).c_str(), still & (still - 1) ? "do" : "does");
+    if (stepped)
+        appendf(s, "  %s %s not move: the figures are the level's stepping in from rest\n"
+                   "    (--keep-offset).\n",
+            axes_text(stepped).c_str(), stepped & (stepped - 1) ? "do" : "does");
     unsigned over = 0, crest9 = 0, crest6 = 0;
     for (const axis_out &x : o.axes) {
         unsigned bit = 1u << x.axis;
@@ -149,6 +165,16 @@ std::string report(const request &r, const record_out &o)
             axes_text(crest9).c_str());
     if (crest6)
         appendf(s, "  eVDV is not to be used above a crest factor of about 6 (%s).\n", axes_text(crest6).c_str());
+    if (wf) {
+        unsigned sick = 0;
+        for (const axis_out &x : o.axes)
+            sick |= in_total_value(x.weighting) ? 0 : 1u << x.axis;
+        if (first >= 0)
+            appendf(s, "  Wf weighs for motion sickness: %s %s no part in a_v.\n", axes_text(sick).c_str(),
+                sick & (sick - 1) ? "take" : "takes");
+        else
+            s += "  Wf weighs for motion sickness: no a_v without an axis for comfort.\n";
+    }
     if (r.exponential)
         appendf(s, "  MTVV: exponential running r.m.s., time constant %g s, from rest.\n", r.tau);
     else

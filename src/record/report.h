@@ -10,5 +10,6 @@
 std::string report(const request &r, const record_out &o);
 std::string csv(const request &r, const record_out &o);
 
-// The vibration total value, sqrt(sum (k a_w)^2) over the record's axes.
+// The vibration total value over the record's axes, as weighting/total.h
+// computes it: a Wf axis takes no part.
 double total_value(const request &r, const record_out &o);

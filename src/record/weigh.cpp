@@ -50,6 +50,8 @@ struct axis_run {
     std::vector<double> pending;
     std::vector<double> in[2], weighted[2];
     std::size_t count[2] = {0, 0};
+    double level = 0;      // the first sample, as read
+    bool moves = false;    // some sample differs from it
 };
 
 // The rows are read, their times checked, the axes taken off their
@@ -234,28 +236,46 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
         o_.fs = r_.rate;
     }
     if (!(o_.fs <= max_rate))
-        return fault(0, "a rate of " + g6(o_.fs) + " Hz: the highest taken is " + g6(max_rate) + " Hz");
+        return fault(0, "a rate of " + num(o_.fs) + " Hz: the highest taken is " + num(max_rate) + " Hz");
     for (const axis_out &x : o_.axes)
-        if (o_.fs / 2 < nominal_ranges[x.weighting].hi)
-            return fault(0, "a rate of " + g6(o_.fs) + " Hz carries frequencies up to " + g6(o_.fs / 2) +
-                                " Hz, short of " + g6(nominal_ranges[x.weighting].hi) + " Hz, the top of " +
-                                weighting_names[x.weighting] + "'s range: that takes a rate of " +
-                                g6(2 * nominal_ranges[x.weighting].hi) + " Hz or more");
+        if (o_.fs < lowest_rate(x.weighting))
+            return fault(0, "a rate of " + num(o_.fs) + " Hz is too low for " + weighting_names[x.weighting] +
+                                ", whose range reaches " + g6(nominal_ranges[x.weighting].hi) +
+                                " Hz: it takes a rate of " + g6(lowest_rate(x.weighting)) + " Hz or more");
+    // The linear window's squares are kept, so its length is bounded; the
+    // exponential average keeps none.
+    if (!r_.exponential && window_samples(o_.fs, r_.tau) > max_window) {
+        // The longest tau taken, to 6 significant digits rounded down, so
+        // that it is taken as printed.
+        const double most = double(max_window) / o_.fs, unit = std::pow(10, std::floor(std::log10(most)) - 5);
+        return fault(0, "a running r.m.s. over " + num(r_.tau) + " s at " + num(o_.fs) + " Hz: " +
+                            g6(std::round(r_.tau * o_.fs)) + " samples, more than the " +
+                            std::to_string(max_window) + " taken (" + g6(std::floor(most / unit) * unit) +
+                            " s at this rate; --exponential keeps none)");
+    }
 
     designs_.resize(nweights);
     std::size_t m = std::min<std::size_t>(n, std::size_t(std::lround(lead_seconds * o_.fs)));
     for (std::size_t a = 0; a < o_.axes.size(); a++) {
         axis_out &x = o_.axes[a];
+        const double level = rows[std::size_t(place_[a])];
         if (!r_.keep_offset) {
+            // A lead that holds one value gives it as it is, so that an axis
+            // that does not move weighs to zeros, not to the rounding of a
+            // sum stepping in at the start.
             double sum = 0;
-            for (std::size_t i = 0; i < m; i++)
+            bool one = true;
+            for (std::size_t i = 0; i < m; i++) {
                 sum += rows[i * k + place_[a]];
-            x.offset = sum / double(m) * r_.gravity;
+                one = one && rows[i * k + place_[a]] == level;
+            }
+            x.offset = (one ? level : sum / double(m)) * r_.gravity;
         }
         std::unique_ptr<filter_design> &d = designs_[x.weighting];
         if (!d)
             d = std::make_unique<filter_design>(design_weighting(x.weighting, o_.fs));
         axes_.push_back(std::make_unique<axis_run>(x, *d, o_.fs, r_));
+        axes_.back()->level = level;
         if (r_.welch) {
             x.nseg = r_.segment ? r_.segment : default_segment(o_.fs, x.weighting);
             axes_.back()->welch = std::make_unique<welch_acc>(o_.fs, x.nseg);
@@ -322,9 +342,14 @@ bool pipeline::take(const double *rows, const long long *lines, long n)
     // The block two before, which had this one's room, is done with.
     const int s = slot_;
     for (std::size_t a = 0; a < axes_.size(); a++) {
-        double *x = axes_[a]->in[s].data(), offset = axes_[a]->out.offset;
-        for (long i = 0; i < n; i++)
-            x[i] = rows[std::size_t(i) * k + place_[a]] * r_.gravity - offset;
+        double *x = axes_[a]->in[s].data(), offset = axes_[a]->out.offset, level = axes_[a]->level;
+        bool moves = false;
+        for (long i = 0; i < n; i++) {
+            const double v = rows[std::size_t(i) * k + place_[a]];
+            moves |= v != level;
+            x[i] = v * r_.gravity - offset;
+        }
+        axes_[a]->moves = axes_[a]->moves || moves;
     }
     // The worker's fault, from a block before, comes first.
     worker_.wait();
@@ -380,6 +405,7 @@ bool pipeline::end()
         return fault(0, std::to_string(o_.samples) + " samples, " + g6(duration) +
                             " s: shorter than the running r.m.s.'s " + g6(r_.tau) + " s");
     for (auto &a : axes_) {
+        a->out.still = !a->moves;
         const record_figures &g = a->out.fig = a->fig.result();
         a->out.trace = a->fig.trace();
         // Squares and fourth powers of values near the top of the doubles' range.

@@ -55,6 +55,8 @@ struct axis_out {
     int weighting = 0;           // ORDER W
     std::size_t column = 0;      // from 0
     double offset = 0;           // m/s^2 taken off before weighting
+    bool still = false;          // every sample the same: the axis does not move (its
+                                 // figures are 0 but with --keep-offset, its level's step)
     record_figures fig{};
     std::size_t nseg = 0;        // samples a PSD segment; 0 without a PSD
     std::size_t segments = 0;    // segments averaged
