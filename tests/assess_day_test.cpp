@@ -399,6 +399,38 @@ TEST(assess_table, most_points_and_long_headers)
     }
 }
 
+// A record whose time column drifts is weighed at the whole record's rate,
+// as corvane-record weighs it, and the report and the CSV say so.
+TEST(assess_record, drifting_time)
+{
+    tmpdir d;
+    std::string text = "time,z\n";
+    char b[96];
+    double t = 0;
+    for (long i = 0; i < 30000; i++) {
+        text.append(b, std::size_t(std::snprintf(b, sizeof b, "%.9f,%.9g\n", t, std::sin(0.05 * double(i)))));
+        t += i < 10000 ? 0.001 : 0.0010078;
+    }
+    spit(d / "drift.csv", text);
+    auto rec = rows(assess({"--csv", "--hours", "8", "z:rec=drift.csv"}, d.path).out);
+    run_result c = record({"--csv", "--columns", "time,z", "drift.csv"}, d.path);
+    ASSERT_EQ(c.status, 0) << c.err;
+    auto want = [&](const std::string &key) {
+        std::size_t at = c.out.find("\n" + key + ",");
+        return at == std::string::npos ? std::string("?")
+                                       : c.out.substr(at + key.size() + 2, c.out.find('\n', at + 1) - at - key.size() - 2);
+    };
+    EXPECT_EQ(rec["1,z,rate"], want(",rate"));
+    EXPECT_EQ(rec["1,z,rate_first_10s"], "1000");
+    EXPECT_EQ(rec["1,z,a_w"], want("z,a_w"));
+    run_result r = assess({"--hours", "8", "z:rec=drift.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    char line[96];
+    std::snprintf(line, sizeof line, "    its time column drifts: its first 10 s give 1000 Hz, %.4g %% off\n",
+                  100 * (1000 / std::strtod(want(",rate").c_str(), nullptr) - 1));
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+}
+
 // Bad sources: one line on standard error naming the argument, or the file
 // and its line, nothing on standard output, status 1.
 TEST(assess_record, bad_sources)

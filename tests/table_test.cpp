@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "table/table.h"
@@ -120,6 +121,49 @@ TEST(table, header)
     EXPECT_EQ(a.status, -1);
     EXPECT_EQ(v.error().line, 2);
     EXPECT_EQ(v.error().why, "column 2 is not a number");
+}
+
+// A column read relative to its first value: less the whole number at or
+// below it, from the digits in every form a cell takes, so that seconds
+// since 1970 keep a fraction of 2e-5 s; a first value near 0 reads as it
+// does without.
+TEST(table, relative_column)
+{
+    const std::string text = "t,x\n"
+                             "1700000000.00002,1\n"          // the one-pass form
+                             "1700000000.000040,2\n"         // 16 digits
+                             " 1700000000.00006 ,3\n"        // blanks around
+                             "\"1700000000.00008\",4\n"      // quoted
+                             "1.7000000000001e9,5\n"         // an exponent: the double it reads as
+                             "1700000001.5,6\n";
+    const double e9 = 1.7000000000001e9;
+    const std::vector<double> want = {2e-5, 1, 4e-5, 2, 6e-5, 3, 8e-5, 4, e9 - 1700000000, 5, 1.5, 6};
+    for (std::size_t chunk : {table_reader::maxline, std::size_t(16)})
+        for (long max : {1L, 100L}) {
+            SCOPED_TRACE(std::to_string(chunk) + ", " + std::to_string(max));
+            text_file f(text);
+            table_reader t(f.f, chunk);
+            ASSERT_TRUE(t.start(-1, 2));
+            t.relative(0);
+            read_all a = read(t, {0, 1}, max);
+            EXPECT_EQ(a.status, 0) << t.error().why;
+            EXPECT_EQ(t.base(), 1700000000);
+            ASSERT_EQ(a.values.size(), want.size());
+            for (std::size_t i = 0; i < want.size(); i++)
+                EXPECT_EQ(std::memcmp(&a.values[i], &want[i], sizeof want[i]), 0) << i << ": " << a.values[i];
+        }
+    for (auto [small, base, first] : {std::tuple{"-2.25;1\n-2;1\n", -3, 0.75}, std::tuple{"0,001;1\n", 0, 0.001},
+                                     std::tuple{"12.5e2;1\n", 1250, 0.0}}) {
+        SCOPED_TRACE(small);
+        text_file f(small);
+        table_reader t(f.f);
+        ASSERT_TRUE(t.start(-1, 2));
+        t.relative(0);
+        read_all a = read(t, {0, 1}, 10);
+        EXPECT_EQ(t.base(), base);
+        ASSERT_FALSE(a.values.empty());
+        EXPECT_EQ(a.values[0], first);
+    }
 }
 
 // Numbers at the edges of the doubles: below their range they read as
