@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/fileid.h"
 #include "base/worker.h"
 #include "filter/design.h"
 #include "filter/filter.h"
@@ -505,7 +506,7 @@ bool weigh_record(std::FILE *in, const reading &r, safe_file *weighted, record_o
         return true;
     // The filters were made for the rate of the first seconds: the whole
     // record again, at its own.
-    if (std::fseek(in, 0, SEEK_SET) != 0) {
+    if (!is_plain(in) || std::fseek(in, 0, SEEK_SET) != 0) {
         f.why = "the time column drifts: " + g6(whole) + " Hz over the whole record, " + g6(o.fs) +
                 " Hz over its first " + g6(lead_seconds) + " s (" + g4(100 * std::fabs(o.fs / whole - 1)) +
                 " % off): read from a pipe, it cannot be weighed again at " + g6(whole) + " Hz; give it as a file";

@@ -67,9 +67,12 @@ inline const char *plain_number(const char *p, const char *e, bool comma, double
 // rounds once. So a time such as seconds since 1970 keeps, relative to a
 // base near it, every digit its text has, where the number itself as a
 // double would keep a few. nullptr also where that integer is past 2^53.
+// With base 0, the number as it is ("-0" too).
 inline const char *plain_number(const char *p, const char *e, bool comma, double &v, std::int64_t base)
 {
     constexpr std::int64_t exact = std::int64_t(1) << 53;
+    if (base == 0)
+        return plain_number(p, e, comma, v);
     plain_digits d;
     if (!(p = plain_scan(p, e, comma, d)))
         return nullptr;
