@@ -354,6 +354,83 @@ TEST(assess_table, spectra_as_exported)
     EXPECT_EQ(m["1,z,f_last"], "80");
 }
 
+// A table of as many points as a spectrum holds gives the a_w of the same
+// points in corvane's own form; one more is refused at its line. Behind a
+// header that ends at every place around the end of a read of 64 KiB, the
+// points are all read.
+TEST(assess_table, most_points_and_long_headers)
+{
+    tmpdir d;
+    std::string plain, table;
+    char b[64];
+    for (long i = 0; i < 100000; i++) {
+        std::snprintf(b, sizeof b, "%.6f %.6g\n", 0.5 + double(i) * 0.001, 1e-3 * (1 + 0.5 * std::sin(double(i) * 0.01)));
+        plain += b;
+    }
+    spit(d / "plain.psd", plain);
+    table = plain;
+    std::replace(table.begin(), table.end(), ' ', ',');
+    spit(d / "most.csv", table);
+    spit(d / "more.csv", table + "200.5,1e-3\n");
+    auto aw = [&](const std::string &source) {
+        run_result r = assess({"--csv", "--hours", "8", source}, d.path);
+        EXPECT_EQ(r.status, 0) << source << r.err;
+        return rows(r.out)["1,z,a_w"];
+    };
+    std::string want = aw("z:si=plain.psd");
+    ASSERT_NE(want, "");
+    EXPECT_EQ(aw("z:table:si=most.csv"), want);
+    run_result r = assess({"--hours", "8", "z:table:si=more.csv"}, d.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "corvane-assess: more.csv:100001: more than 100000 points: a spectrum holds no more\n");
+
+    std::string few = plain.substr(0, 1000 * 20);
+    few.resize(few.rfind('\n') + 1);
+    spit(d / "few.psd", few);
+    want = aw("z:si=few.psd");
+    for (std::size_t bytes : {65536 - 40, 65536 - 12, 65536 - 1, 65536, 65537}) {
+        SCOPED_TRACE(bytes);
+        std::string head;
+        for (long lines = 0; head.size() < bytes; lines++)
+            head += std::string(std::min<std::size_t>(24, bytes - head.size()) - 1, 'h') + "\n";
+        spit(d / "head.csv", head + few);
+        EXPECT_EQ(aw("z:table:si=head.csv"), want);
+    }
+}
+
+// A record whose time column drifts is weighed at the whole record's rate,
+// as corvane-record weighs it, and the report and the CSV say so.
+TEST(assess_record, drifting_time)
+{
+    tmpdir d;
+    std::string text = "time,z\n";
+    char b[96];
+    double t = 0;
+    for (long i = 0; i < 30000; i++) {
+        text.append(b, std::size_t(std::snprintf(b, sizeof b, "%.9f,%.9g\n", t, std::sin(0.05 * double(i)))));
+        t += i < 10000 ? 0.001 : 0.0010078;
+    }
+    spit(d / "drift.csv", text);
+    auto rec = rows(assess({"--csv", "--hours", "8", "z:rec=drift.csv"}, d.path).out);
+    run_result c = record({"--csv", "--columns", "time,z", "drift.csv"}, d.path);
+    ASSERT_EQ(c.status, 0) << c.err;
+    auto want = [&](const std::string &key) {
+        std::size_t at = c.out.find("\n" + key + ",");
+        return at == std::string::npos ? std::string("?")
+                                       : c.out.substr(at + key.size() + 2, c.out.find('\n', at + 1) - at - key.size() - 2);
+    };
+    EXPECT_EQ(rec["1,z,rate"], want(",rate"));
+    EXPECT_EQ(rec["1,z,rate_first_10s"], "1000");
+    EXPECT_EQ(rec["1,z,a_w"], want("z,a_w"));
+    run_result r = assess({"--hours", "8", "z:rec=drift.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    char line[96];
+    std::snprintf(line, sizeof line, "    its time column drifts: its first 10 s give 1000 Hz, %.4g %% off\n",
+                  100 * (1000 / std::strtod(want(",rate").c_str(), nullptr) - 1));
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+}
+
 // Bad sources: one line on standard error naming the argument, or the file
 // and its line, nothing on standard output, status 1.
 TEST(assess_record, bad_sources)
@@ -392,6 +469,7 @@ TEST(assess_record, bad_sources)
         {{"z:table=zero.csv"}, p + "zero.csv:3: amplitude below 1e-60"},
         {{"z:table=falls.csv"}, p + "falls.csv:3: frequency does not rise above the one before"},
         {{"z:table=head.csv"}, p + "head.csv: no line of numbers"},
+        {{"z:rec:c9=bad.csv"}, p + "bad.csv:2: no column 9: \"0,0.1,0.2,9.8\""},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.err);

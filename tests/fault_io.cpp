@@ -73,6 +73,11 @@ static void swap(FILE *f, const char *dev, int flags)
     close(d);
 }
 
+std::size_t io_chunk(std::size_t n)
+{
+    return n;
+}
+
 FILE *io_open(const char *name, const char *mode)
 {
     char t[4096];

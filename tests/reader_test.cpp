@@ -223,7 +223,7 @@ protected:
     std::vector<double> fs = std::vector<double>(maxpts), as = std::vector<double>(maxpts);
     spectrum_read got{};
 
-    void read(const std::string &text, long units)
+    void read(const std::string &text, long units, std::size_t chunk = scan_window)
     {
         spit(dir / "in.psd", text);
         int e = 0;
@@ -232,7 +232,7 @@ protected:
         std::fill(fs.begin(), fs.end(), sentinel);
         std::fill(as.begin(), as.end(), sentinel);
         got = read_spectrum(f, units, std::span<double, maxpts>(fs.data(), maxpts),
-                            std::span<double, maxpts>(as.data(), maxpts));
+                            std::span<double, maxpts>(as.data(), maxpts), chunk);
         std::fclose(f);
         EXPECT_EQ(got.err, 0);
     }
@@ -292,11 +292,13 @@ TEST_F(ReadInput, CountsPointsAsTheScansDo)
         {"sign before text", "10 1\n-x 1\n", 2, maxpts, {10}, {1}},
         {"out of range", "1e999 1e-999\n-1e999 -1e-999", 2, 2, {inf, -inf}, {0.0, -0.0}},
     };
-    for (const auto &r : rows) {
-        SCOPED_TRACE(r.name);
-        read(r.text, r.units);
-        expect(r.npts, r.freq, r.amp);
-    }
+    // The same whatever the reads: a byte at a time, or a few.
+    for (std::size_t chunk : {scan_window, std::size_t(1), std::size_t(7), std::size_t(30)})
+        for (const auto &r : rows) {
+            SCOPED_TRACE(std::string(r.name) + ", reads of " + std::to_string(chunk));
+            read(r.text, r.units, chunk);
+            expect(r.npts, r.freq, r.amp);
+        }
 }
 
 TEST_F(ReadInput, TakesAtMostMaxptsPairs)
@@ -317,7 +319,8 @@ TEST_F(ReadInput, TakesAtMostMaxptsPairs)
     }
 }
 
-// Numbers that straddle the reader's buffer refills, one thousands of digits long.
+// Numbers that straddle the reader's buffer refills, one thousands of digits
+// long, and the input left after the most points, wherever reads end.
 TEST_F(ReadInput, ReadsNumbersAcrossBufferEnds)
 {
     std::string big = "3." + std::string(5000, '3');
@@ -325,6 +328,24 @@ TEST_F(ReadInput, ReadsNumbersAcrossBufferEnds)
         SCOPED_TRACE(pad);
         read(std::string(pad, ' ') + "-12.5e-1 " + big + "\n7 8", 2);
         expect(2, {-1.25, 7}, {std::strtod(big.c_str(), nullptr), 8});
+    }
+    for (std::size_t chunk : {std::size_t(16), std::size_t(29), std::size_t(64)})
+        for (std::size_t pad = 0; pad < chunk + 2; pad++) {
+            SCOPED_TRACE(std::to_string(chunk) + ", " + std::to_string(pad));
+            read(std::string(pad, ' ') + "-12.5e-1 1.0000000000000002220446049250313080847263336181640625\n" + big +
+                     " 7",
+                 2, chunk);
+            expect(2, {-1.25, std::strtod(big.c_str(), nullptr)}, {1.0000000000000002, 7});
+        }
+    std::string most;
+    for (long i = 0; i < maxpts; i++)
+        most += "1 2\n";
+    for (std::size_t chunk : {scan_window, std::size_t(16), std::size_t(17)}) {
+        SCOPED_TRACE(chunk);
+        read(most + "  end\n", 2, chunk);
+        EXPECT_EQ(got.npts, maxpts);
+        EXPECT_EQ(got.left, (long long)most.size() + 2);
+        EXPECT_TRUE(got.stuck);
     }
 }
 

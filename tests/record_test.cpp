@@ -565,6 +565,146 @@ TEST(record_run, weighted_record)
     }
 }
 
+// Header lines of any length before the rows: with the first row at every
+// place around the ends of the first two reads of 64 KiB, each row is read.
+TEST(record_run, long_header)
+{
+    tmpdir d;
+    std::string rows;
+    char b[64];
+    for (int i = 0; i < 2000; i++)
+        rows.append(b, std::size_t(std::snprintf(b, sizeof b, "%09.3f,%+.4f,%+.4f,%+.4f\n", i / 1000.0,
+                                                 std::sin(i * 0.1), std::cos(i * 0.37), std::sin(i * 0.05))));
+    for (std::size_t bytes : {65536 - 33, 65536 - 20, 65536 - 2, 65536 - 1, 65536, 65537, 2 * 65536 - 7}) {
+        SCOPED_TRACE(bytes);
+        std::string head;
+        long lines = 0;
+        for (; head.size() < bytes; lines++)
+            head += std::string(std::min<std::size_t>(33, bytes - head.size()) - 1, '#') + "\n";
+        spit(d / "rec.csv", head + rows);
+        run_result r = record({"--csv", "rec.csv"}, d.path);
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto m = figures(r.out);
+        EXPECT_EQ(m[",samples"], "2000");
+        EXPECT_EQ(m[",header_lines"], std::to_string(lines));
+        EXPECT_EQ(m[",rate"], "1000");
+    }
+}
+
+// A time column in seconds since 1970 at 50 kHz, stamps of 16 digits: each
+// read as its text says, relative to the first, the record is weighed as
+// the same record timed from 0.
+TEST(record_run, epoch_time)
+{
+    tmpdir d;
+    std::string epoch = "time,z\n", zero = "time,z\n";
+    char b[96];
+    for (long i = 0; i < 75000; i++) {
+        double z = std::sin(2 * pi * 40 * double(i) / 50000);
+        epoch.append(b, std::size_t(std::snprintf(b, sizeof b, "17000%05ld.%06ld,%.9g\n", 12345 + i / 50000,
+                                                  i % 50000 * 20, z)));
+        zero.append(b, std::size_t(std::snprintf(b, sizeof b, "%ld.%06ld,%.9g\n", i / 50000, i % 50000 * 20, z)));
+    }
+    spit(d / "epoch.csv", epoch);
+    spit(d / "zero.csv", zero);
+    run_result e = record({"--csv", "--columns", "time,z", "epoch.csv"}, d.path),
+               z = record({"--csv", "--columns", "time,z", "zero.csv"}, d.path);
+    ASSERT_EQ(e.status, 0) << e.err;
+    ASSERT_EQ(z.status, 0) << z.err;
+    auto me = figures(e.out), mz = figures(z.out);
+    EXPECT_EQ(me[",samples"], "75000");
+    EXPECT_EQ(me[",rate"], "50000");
+    for (const char *k : {"z,a_w", "z,peak", "z,vdv", "z,mtvv", "z,offset"})
+        EXPECT_EQ(me[k], mz[k]) << k;
+    // A stamp that does not rise is named as written.
+    spit(d / "back.csv", "time,z\n1700000000.00002,1\n1700000000.00004,1\n1700000000.00003,1\n");
+    run_result r = record({"--columns", "time,z", "back.csv"}, d.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "corvane-record: back.csv:4: time 1700000000.00003 s does not rise above 1700000000.00004 s\n");
+}
+
+// The offset is each axis's mean over its first 10 s at every rate: at
+// 10 kHz, with the time column or the rate given, 1.4 here, where the first
+// 65536 samples' would be 1.
+TEST(record_run, offset_over_10_s_at_high_rates)
+{
+    tmpdir d;
+    std::string timed = "time,z\n", bare;
+    char b[64];
+    for (long i = 0; i < 120000; i++) {
+        const char *z = i < 80000 ? "1" : "3";
+        timed.append(b, std::size_t(std::snprintf(b, sizeof b, "%ld.%04ld,%s\n", i / 10000, i % 10000, z)));
+        bare.append(b, std::size_t(std::snprintf(b, sizeof b, "%s\n", z)));
+    }
+    spit(d / "timed.csv", timed);
+    spit(d / "bare.csv", bare);
+    for (auto args : {std::vector<std::string>{"--csv", "--columns", "time,z", "timed.csv"},
+                      std::vector<std::string>{"--csv", "--rate", "10000", "--columns", "z", "bare.csv"}}) {
+        run_result r = record(args, d.path);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NEAR(fig(figures(r.out), "z,offset"), 1.4, 1e-12) << args.back();
+    }
+}
+
+// A time column whose step drifts, each within 1 % of the first 10 s's,
+// 0.78 % longer after them, the whole record's rate 0.7 % below theirs:
+// weighed at the whole record's rate, as with that rate given, and said so.
+// From a pipe, which cannot be read again at that rate, it is refused.
+TEST(record_run, drifting_time)
+{
+    tmpdir d;
+    std::string timed = "time,z\n", bare;
+    char b[96];
+    double t = 0;
+    const long n = 100000;
+    for (long i = 0; i < n; i++) {
+        double z = std::sin(2 * pi * 8 * double(i) / 1000);
+        timed.append(b, std::size_t(std::snprintf(b, sizeof b, "%.9f,%.9g\n", t, z)));
+        bare.append(b, std::size_t(std::snprintf(b, sizeof b, "%.9g\n", z)));
+        t += i < 10000 ? 0.001 : 0.0010078;
+    }
+    spit(d / "drift.csv", timed);
+    spit(d / "bare.csv", bare);
+    spit(d / "w.csv", "an older weighted record");
+    run_result r = record({"--csv", "--weighted", "w.csv", "--columns", "time,z", "drift.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto m = figures(r.out);
+    double last = 10 + (n - 10001) * 0.0010078;   // the last stamp
+    char want[32];
+    std::snprintf(want, sizeof want, "%.6g", (n - 1) / last);
+    EXPECT_EQ(fig(m, ",rate"), std::strtod(want, nullptr));
+    std::snprintf(want, sizeof want, "%.4g", (n - 1) / last);
+    EXPECT_EQ(m[",rate_first_10s"], "1000");
+    run_result given = record({"--csv", "--rate", m[",rate"], "--columns", "z", "bare.csv"}, d.path);
+    ASSERT_EQ(given.status, 0) << given.err;
+    auto g = figures(given.out);
+    for (const char *k : {"z,a_w", "z,vdv", "z,mtvv", "z,offset"})
+        EXPECT_EQ(m[k], g[k]) << k;
+    // The weighted record written once, at that rate.
+    std::string w = written(d / "w.csv");
+    EXPECT_EQ(std::count(w.begin(), w.end(), '\n'), n + 1);
+
+    r = record({"--columns", "time,z", "drift.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string line = "  100000 samples at " + std::string(want) + " Hz (from the time column's whole span): ";
+    EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+    std::snprintf(want, sizeof want, "%.4g", 100 * (1000 / fig(m, ",rate") - 1));
+    EXPECT_NE(r.out.find("  the time column drifts: its first 10 s give 1000 Hz, " + std::string(want) + " % off\n"),
+              std::string::npos)
+        << r.out;
+
+    if (windows())
+        return;
+    r = launch({"/bin/sh", "-c", "cat drift.csv | \"$0\" --columns time,z /dev/stdin", RECORD_EXE}, d.path, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    std::snprintf(want, sizeof want, "%.4g", 100 * (1000 / fig(m, ",rate") - 1));
+    EXPECT_EQ(r.err, "corvane-record: /dev/stdin: the time column drifts: " + m[",rate"] +
+                         " Hz over the whole record, 1000 Hz over its first 10 s (" + want +
+                         " % off): read from a pipe, it cannot be weighed again at " + m[",rate"] +
+                         " Hz; give it as a file\n");
+}
+
 // A record's name of any length is shown whole in the report, as the PSD
 // files named after it are.
 TEST(record_run, long_name_shown_whole)
@@ -620,6 +760,7 @@ TEST(record_run, bad_input)
          p + "good.csv:2: 4 columns: say what each holds with --columns, as --columns z"},
         {{"--columns", "x,y,z", "good.csv"},
          p + "good.csv: no time column: name one with --columns, or give the rate with --rate"},
+        {{"--columns", "time,-,-,-,z", "good.csv"}, p + "good.csv:2: no column 5: \"0,0,0,0\""},
         {{"repeat.csv"}, p + "repeat.csv:4: time 0.005 s does not rise above 0.005 s"},
         {{"late.csv"}, p + "late.csv:101: a time step of 0.005055 s, not within 1 % of the record's 0.005 s (200 Hz)"},
         {{"slow.csv"},

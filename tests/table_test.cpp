@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "table/table.h"
@@ -122,6 +123,49 @@ TEST(table, header)
     EXPECT_EQ(v.error().why, "column 2 is not a number");
 }
 
+// A column read relative to its first value: less the whole number at or
+// below it, from the digits in every form a cell takes, so that seconds
+// since 1970 keep a fraction of 2e-5 s; a first value near 0 reads as it
+// does without.
+TEST(table, relative_column)
+{
+    const std::string text = "t,x\n"
+                             "1700000000.00002,1\n"          // the one-pass form
+                             "1700000000.000040,2\n"         // 16 digits
+                             " 1700000000.00006 ,3\n"        // blanks around
+                             "\"1700000000.00008\",4\n"      // quoted
+                             "1.7000000000001e9,5\n"         // an exponent: the double it reads as
+                             "1700000001.5,6\n";
+    const double e9 = 1.7000000000001e9;
+    const std::vector<double> want = {2e-5, 1, 4e-5, 2, 6e-5, 3, 8e-5, 4, e9 - 1700000000, 5, 1.5, 6};
+    for (std::size_t chunk : {table_reader::maxline, std::size_t(16)})
+        for (long max : {1L, 100L}) {
+            SCOPED_TRACE(std::to_string(chunk) + ", " + std::to_string(max));
+            text_file f(text);
+            table_reader t(f.f, chunk);
+            ASSERT_TRUE(t.start(-1, 2));
+            t.relative(0);
+            read_all a = read(t, {0, 1}, max);
+            EXPECT_EQ(a.status, 0) << t.error().why;
+            EXPECT_EQ(t.base(), 1700000000);
+            ASSERT_EQ(a.values.size(), want.size());
+            for (std::size_t i = 0; i < want.size(); i++)
+                EXPECT_EQ(std::memcmp(&a.values[i], &want[i], sizeof want[i]), 0) << i << ": " << a.values[i];
+        }
+    for (auto [small, base, first] : {std::tuple{"-2.25;1\n-2;1\n", -3, 0.75}, std::tuple{"0,001;1\n", 0, 0.001},
+                                     std::tuple{"12.5e2;1\n", 1250, 0.0}}) {
+        SCOPED_TRACE(small);
+        text_file f(small);
+        table_reader t(f.f);
+        ASSERT_TRUE(t.start(-1, 2));
+        t.relative(0);
+        read_all a = read(t, {0, 1}, 10);
+        EXPECT_EQ(t.base(), base);
+        ASSERT_FALSE(a.values.empty());
+        EXPECT_EQ(a.values[0], first);
+    }
+}
+
 // Numbers at the edges of the doubles: below their range they read as
 // strtod reads them (0 or subnormal), past it they are not finite.
 TEST(table, numbers)
@@ -212,26 +256,80 @@ TEST(table, faults)
     }
 
     // No data line at all.
-    for (const char *text : {"", "\n\n", "time,x\nno numbers here\n", "1\n2\n"}) {
+    for (const char *text : {"", "\n\n", "time,x\nno numbers here\n"}) {
         text_file f(text);
         table_reader t(f.f);
         EXPECT_FALSE(t.start(-1, 2)) << text;
         EXPECT_EQ(t.error().why, "no line of numbers");
         EXPECT_EQ(t.error().line, 0);
     }
-
-    // A line that does not fit the reader's buffer, also in the header.
-    std::string longline(table_reader::maxline, '1');
-    for (std::string text : {"0 1\n" + longline + " 2\n", "h\n" + longline + "\n0 1\n"}) {
-        text_file f(text);
-        table_reader t(f.f);
-        bool started = t.start(-1, 2);
-        if (started) {
-            EXPECT_EQ(read(t, {0, 1}, 10).status, -1);
-        }
-        EXPECT_EQ(t.error().line, 2);
-        EXPECT_EQ(t.error().why, "a line longer than 65536 bytes");
+    // Lines of numbers, none with the column asked for: the first of those
+    // with the most cells lacks it.
+    for (std::size_t chunk : {table_reader::maxline, std::size_t(16)}) {
+        text_file f("rate\n1000\n0;1,5;2\n0,001;1;2\n0,002;1\n");
+        table_reader t(f.f, chunk);
+        EXPECT_FALSE(t.start(-1, 5));
+        EXPECT_EQ(t.error().why, "no column 5");
+        EXPECT_EQ(t.error().line, 3);
+        EXPECT_EQ(t.error().text, "0;1,5;2");
     }
+
+    // A line that does not fit the reader's buffer, also in the header,
+    // whatever the reads; one that just fits is read.
+    std::string longline(table_reader::maxline, '1');
+    for (std::size_t chunk : {table_reader::maxline, std::size_t(16), std::size_t(1000)})
+        for (std::string text : {"0 1\n" + longline + " 2\n", "h\n" + longline + "\n0 1\n"}) {
+            SCOPED_TRACE(chunk);
+            text_file f(text);
+            table_reader t(f.f, chunk);
+            bool started = t.start(-1, 2);
+            if (started) {
+                EXPECT_EQ(read(t, {0, 1}, 10).status, -1);
+            }
+            EXPECT_EQ(t.error().line, 2);
+            EXPECT_EQ(t.error().why, "a line longer than 65536 bytes");
+        }
+    text_file f("0 1\n" + longline.substr(0, table_reader::maxline - 3) + " 2\n3 4");
+    table_reader t(f.f, 64);
+    ASSERT_TRUE(t.start(-1, 2));
+    read_all a = read(t, {1}, 10);
+    EXPECT_EQ(a.status, 0) << t.error().why;
+    EXPECT_EQ(a.values, (std::vector<double>{1, 2, 4}));
+}
+
+// The first data line at every place across the end of a read: header
+// lengths around the first multiples of the chunk, for small chunks and the
+// program's own, found or given. Each gives every row, with its values and
+// lines.
+TEST(table, first_row_across_a_read)
+{
+    const std::string rows = "0.5,1.25,-3\n1,2.5,-6\n1.5,3.75,-9\n";
+    const std::vector<double> want = {0.5, -3, 1, -6, 1.5, -9};
+    for (std::size_t chunk : {std::size_t(1), std::size_t(16), std::size_t(17), std::size_t(64), table_reader::maxline})
+        for (std::size_t k = 1; k <= 3; k++)
+            for (std::size_t h = k * chunk < 16 ? 0 : k * chunk - 16; h <= k * chunk + 2; h++) {
+                // Header lines of 20 bytes, the last one shorter.
+                std::string text;
+                long long lines = 0;
+                for (; text.size() < h; lines++) {
+                    std::size_t len = std::min<std::size_t>(20, h - text.size());
+                    text += std::string(len - 1, lines % 2 ? '#' : 'h') + "\n";
+                }
+                text += rows;
+                for (long header : {-1L, long(lines)}) {
+                    SCOPED_TRACE("chunk " + std::to_string(chunk) + ", header of " + std::to_string(h) +
+                                 " bytes, " + (header < 0 ? "found" : "given"));
+                    text_file f(text);
+                    table_reader t(f.f, chunk);
+                    ASSERT_TRUE(t.start(header, 3)) << t.error().why;
+                    EXPECT_EQ(t.header_lines(), lines);
+                    EXPECT_EQ(t.width(), 3u);
+                    read_all a = read(t, {0, 2}, header < 0 ? 1 : 100);
+                    EXPECT_EQ(a.status, 0) << t.error().why << " at " << t.error().line;
+                    EXPECT_EQ(a.values, want);
+                    EXPECT_EQ(a.lines, (std::vector<long long>{lines + 1, lines + 2, lines + 3}));
+                }
+            }
 }
 
 // A table many times the buffer, its lines ending in CR LF so that some
@@ -247,15 +345,18 @@ TEST(table, streaming)
         text += b;
     }
     ASSERT_GT(text.size(), 10 * table_reader::maxline);
-    text_file f(text);
-    table_reader t(f.f);
-    ASSERT_TRUE(t.start(-1, 3));
-    read_all a = read(t, {0, 2}, 777);
-    ASSERT_EQ(a.status, 0) << t.error().why;
-    ASSERT_EQ(a.lines.size(), std::size_t(n));
-    for (long i = 0; i < n; i++) {
-        ASSERT_DOUBLE_EQ(a.values[std::size_t(2 * i)], double(i / 1000) + double(i % 1000) / 1000) << i;
-        ASSERT_EQ(a.values[std::size_t(2 * i + 1)], -double(i % 7) - 0.5) << i;
-        ASSERT_EQ(a.lines[std::size_t(i)], i + 2) << i;
+    for (std::size_t chunk : {table_reader::maxline, std::size_t(16), std::size_t(33)}) {
+        SCOPED_TRACE(chunk);
+        text_file f(text);
+        table_reader t(f.f, chunk);
+        ASSERT_TRUE(t.start(-1, 3));
+        read_all a = read(t, {0, 2}, 777);
+        ASSERT_EQ(a.status, 0) << t.error().why;
+        ASSERT_EQ(a.lines.size(), std::size_t(n));
+        for (long i = 0; i < n; i++) {
+            ASSERT_DOUBLE_EQ(a.values[std::size_t(2 * i)], double(i / 1000) + double(i % 1000) / 1000) << i;
+            ASSERT_EQ(a.values[std::size_t(2 * i + 1)], -double(i % 7) - 0.5) << i;
+            ASSERT_EQ(a.lines[std::size_t(i)], i + 2) << i;
+        }
     }
 }

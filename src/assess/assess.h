@@ -33,6 +33,7 @@ struct axis_in {
     double flo = 0, fhi = 0;  // the spectrum's first and last frequency, Hz
     long npts = 0;            // the spectrum's points
     double fs = 0;            // a record's sample rate, Hz
+    double fs_lead = 0;       // a record's time column's rate over its first 10 s: fs unless it drifts
     long long samples = 0;    // a record's samples
     record_figures fig{};     // a record's figures, over its duration T
     bool still = false;       // a record's axis that does not move: every sample the same, figures 0

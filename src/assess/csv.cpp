@@ -38,6 +38,8 @@ static void record_rows(std::string &s, const std::string &n, int a, const axis_
 {
     const record_figures &f = x.fig;
     row(s, n, a, "rate", num(x.fs));
+    if (x.fs_lead != x.fs)
+        row(s, n, a, "rate_first_10s", num(x.fs_lead));
     row(s, n, a, "duration", num(f.duration));
     // The crest factor and the ratios of an a_w of 0 are not defined: no row.
     if (!std::isnan(f.crest))

@@ -119,7 +119,8 @@ bool psd_table_levels(const char *name, long units, long choice, long column, sp
         long want = std::min(block, maxpts + 1 - n), got = want > 0 ? t.read(cols, 2, pair, want, &lines[n]) : 0;
         if (got < 0)
             return refused();
-        for (long i = 0; i < got; i++) {
+        // The row past a spectrum's room is only counted, to refuse the table.
+        for (long i = 0; i < got && n + i < maxpts; i++) {
             room.freq[n + i] = pair[2 * i];
             room.amp[n + i] = pair[2 * i + 1];
         }

@@ -127,6 +127,9 @@ static void record_rows(std::string &s, const operation &op, std::vector<std::st
             seen.push_back(x.group);
             appendf(s, "  record %s: %s samples at %s Hz, T = %s s\n", x.file.c_str(), std::to_string(x.samples).c_str(),
                 g4(x.fs).c_str(), g4(x.fig.duration).c_str());
+            if (x.fs_lead != x.fs)
+                appendf(s, "    its time column drifts: its first 10 s give %.6g Hz, %s %% off\n", x.fs_lead,
+                    g4(100 * std::fabs(x.fs_lead / x.fs - 1)).c_str());
         }
     if (seen.empty())
         return;

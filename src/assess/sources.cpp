@@ -56,6 +56,7 @@ static bool read_record(operation &op, const axis_in &x, std::size_t trace)
         y.fig = ao.fig;
         y.still = ao.still;
         y.fs = o.fs;
+        y.fs_lead = o.timed ? o.fs_lead : o.fs;
         y.samples = o.samples;
         y.column = long(ao.column + 1);
         y.trace = ao.trace;

@@ -2,7 +2,8 @@
 //   Windows  - volume and file index by handle, GetFullPathName;
 //   POSIX    - device and inode by stat, links followed as the open does;
 //   fallback - <filesystem>; no identity of an open stream.
-// Each branch supplies key_of, empty_file, is_folder, is_plain, and the
+// Each branch supplies key_of, empty_file, is_folder, is_plain (of a name
+// and of a stream), and the
 // helpers same_id, full_name and same_name that which_file, common to all, is
 // built on.
 #include "base/fileid.h"
@@ -96,6 +97,11 @@ bool is_plain(const char *name)
     bool disk = GetFileType(h) == FILE_TYPE_DISK;
     CloseHandle(h);
     return disk && !is_folder(name);
+}
+
+bool is_plain(FILE *f)
+{
+    return GetFileType((HANDLE)_get_osfhandle(_fileno(f))) == FILE_TYPE_DISK;
 }
 
 /* }========================================================= */
@@ -218,6 +224,12 @@ bool is_plain(const char *name)
     return stat(name, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool is_plain(FILE *f)
+{
+    struct stat st;
+    return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 /* }========================================================= */
 
 #else /* neither _WIN32 nor POSIX */
@@ -283,6 +295,12 @@ bool is_plain(const char *name)
 {
     std::error_code e;
     return std::filesystem::is_regular_file(name, e);
+}
+
+// Standard C++ tells nothing of an open stream's file.
+bool is_plain(FILE *)
+{
+    return false;
 }
 
 /* }========================================================= */

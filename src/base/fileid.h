@@ -48,3 +48,7 @@ bool is_folder(const char *name);
 // True when the name denotes a plain file, which reads the same when opened
 // again (not a pipe, a terminal or a device).
 bool is_plain(const char *name);
+
+// True when an open stream reads a plain file, which it can read again from
+// its start; false where that is not known.
+bool is_plain(FILE *f);

@@ -24,3 +24,8 @@ int io_close(FILE *f)
 {
     return std::fclose(f);
 }
+
+std::size_t io_chunk(std::size_t n)
+{
+    return n;
+}

@@ -27,6 +27,8 @@ std::string csv(const request &r, const record_out &o)
     line(s, -1, "samples", std::to_string(o.samples));
     line(s, -1, "rate", num(o.fs));
     line(s, -1, "rate_from", o.timed ? "time" : "option");
+    if (o.timed && o.fs_lead != o.fs)
+        line(s, -1, "rate_first_10s", num(o.fs_lead));
     line(s, -1, "duration", num(double(o.samples) / o.fs));
     line(s, -1, "units", r.gravity == 1 ? "m/s^2" : "g");
     line(s, -1, "running_rms", r.exponential ? "exponential" : "linear");

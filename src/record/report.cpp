@@ -81,8 +81,13 @@ std::string report(const request &r, const record_out &o)
     appendf(s, "  %s header line%s skipped; columns split by %s\n", std::to_string(o.header).c_str(),
         o.header == 1 ? "" : "s",
         separator_text(o));
+    const bool drifts = o.timed && o.fs_lead != o.fs;
     appendf(s, "  %s samples at %s Hz (%s): %s s\n", std::to_string(o.samples).c_str(), g4(o.fs).c_str(),
-        o.timed ? "from the time column" : "as given", g4(double(o.samples) / o.fs).c_str());
+        drifts ? "from the time column's whole span" : o.timed ? "from the time column" : "as given",
+        g4(double(o.samples) / o.fs).c_str());
+    if (drifts)
+        appendf(s, "  the time column drifts: its first %g s give %.6g Hz, %s %% off\n", lead_seconds, o.fs_lead,
+            g4(100 * std::fabs(o.fs_lead / o.fs - 1)).c_str());
     appendf(s, "  acceleration in %s\n", r.gravity == 1 ? "m/s^2" : "g, taken as 9.81 m/s^2");
 
     bool wf = false;

@@ -6,7 +6,12 @@
 
 double rate_of(const double *t, std::size_t n)
 {
-    double fs = double(n - 1) / (t[n - 1] - t[0]);
+    return rate_of_span(t[0], t[n - 1], (long long)(n - 1));
+}
+
+double rate_of_span(double first, double last, long long steps)
+{
+    double fs = double(steps) / (last - first);
     char b[32];
     std::snprintf(b, sizeof b, "%.6g", fs);
     return std::strtod(b, nullptr);

@@ -12,6 +12,9 @@ constexpr double step_tolerance = 0.01;
 // gives only to about that many anyway.
 double rate_of(const double *t, std::size_t n);
 
+// The same for steps >= 1 steps from time first to time last.
+double rate_of_span(double first, double last, long long steps);
+
 enum step_check { step_ok, step_not_rising, step_uneven };
 
 // The step from time before to time t against the rate fs.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/fileid.h"
 #include "base/worker.h"
 #include "filter/design.h"
 #include "filter/filter.h"
@@ -25,6 +26,13 @@ std::string g6(double v)
 {
     char b[32];
     std::snprintf(b, sizeof b, "%.6g", v);
+    return b;
+}
+
+std::string g4(double v)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%.4g", v);
     return b;
 }
 
@@ -65,11 +73,18 @@ struct axis_run {
 // one in hand, goes before the reading's.
 class pipeline {
 public:
-    pipeline(const reading &r, record_out &o, record_fault &f, safe_file *w, bool thread)
-        : r_(r), o_(o), f_(f), w_(w), worker_(thread)
+    // rate: the time column's rate to weigh at, from its whole span; 0 for
+    // that of its first lead_seconds.
+    pipeline(const reading &r, record_out &o, record_fault &f, safe_file *w, bool thread, double rate = 0)
+        : r_(r), o_(o), f_(f), w_(w), rate_(rate), worker_(thread)
     {
     }
     bool run(std::FILE *in);
+    // The time column's rate over the whole record read, 0 without one.
+    double whole_rate() const
+    {
+        return o_.timed && o_.samples >= 2 ? rate_of_span(first_, before_, o_.samples - 1) : 0;
+    }
 
 private:
     // A block in the worker's hands: which of the two, how many samples.
@@ -110,19 +125,22 @@ private:
     }
     bool not_rising(long long line, double t, double before)
     {
-        return fault(line, "time " + num(t) + " s does not rise above " + num(before) + " s");
+        return fault(line, "time " + num(base_ + t) + " s does not rise above " + num(base_ + before) + " s");
     }
 
     const reading &r_;
     record_out &o_;
     record_fault &f_;
     safe_file *w_;
+    double rate_;                     // Hz, the rate to weigh at, or 0
     std::vector<std::size_t> cols_;   // the cells read, rising
     int time_ = -1;                   // the time's place among them, or -1
     std::vector<int> place_;          // each axis's place among them, as o_.axes
     std::vector<std::unique_ptr<filter_design>> designs_;
     std::vector<std::unique_ptr<axis_run>> axes_;
-    double before_ = 0;               // the time of the row before
+    double base_ = 0;                 // s, the time column's values are read less this
+    double first_ = 0;                // the time of the first row, less base_
+    double before_ = 0;               // the time of the row before, less base_
     long long written_ = 0;           // weighted rows written
     record_fault failed_;             // the worker's write fault, if any
     int slot_ = 0;                    // the next block's of the two
@@ -222,7 +240,8 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
         std::vector<double> t(n);
         for (std::size_t i = 0; i < n; i++)
             t[i] = rows[i * k + time_];
-        o_.t0 = t[0];
+        first_ = t[0];
+        o_.t0 = base_ + t[0];
         if (n < 2)
             return fault(0, "one sample: a time column needs two or more");
         for (std::size_t i = 1; i < n; i++)
@@ -231,7 +250,8 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
         std::size_t span = 2;
         while (span < n && t[span] - t[0] <= lead_seconds)
             span++;
-        o_.fs = rate_of(t.data(), span);
+        o_.fs_lead = rate_of(t.data(), span);
+        o_.fs = rate_ > 0 ? rate_ : o_.fs_lead;
     } else {
         o_.fs = r_.rate;
     }
@@ -461,10 +481,15 @@ bool pipeline::flow(std::FILE *in)
     o_.separator = t.separator();
     if (!roles(t.width()))
         return false;
+    if (time_ >= 0)
+        t.relative(std::size_t(time_));
 
     std::vector<double> rows;
     std::vector<long long> lines;
-    if (!lead(t, rows, lines) || !setup(rows, lines))
+    if (!lead(t, rows, lines))
+        return false;
+    base_ = double(t.base());
+    if (!setup(rows, lines))
         return false;
     std::size_t k = cols_.size();
     for (std::size_t i = 0; i < lines.size(); i += block)
@@ -496,5 +521,32 @@ bool weigh_record(std::FILE *in, const reading &r, safe_file *weighted, record_o
 {
     o = record_out{};
     f = record_fault{};
-    return pipeline(r, o, f, weighted, thread).run(in);
+    double whole;
+    {
+        pipeline p(r, o, f, weighted, thread);
+        if (!p.run(in))
+            return false;
+        whole = p.whole_rate();
+    }
+    if (!o.timed || !(whole > 0) || std::fabs(whole - o.fs) <= rate_drift * o.fs)
+        return true;
+    // The filters were made for the rate of the first seconds: the whole
+    // record again, at its own.
+    if (!is_plain(in) || std::fseek(in, 0, SEEK_SET) != 0) {
+        f.why = "the time column drifts: " + g6(whole) + " Hz over the whole record, " + g6(o.fs) +
+                " Hz over its first " + g6(lead_seconds) + " s (" + g4(100 * std::fabs(o.fs / whole - 1)) +
+                " % off): read from a pipe, it cannot be weighed again at " + g6(whole) + " Hz; give it as a file";
+        o = record_out{};
+        return false;
+    }
+    if (weighted) {
+        weighted->discard();
+        if (!weighted->open(weighted->target())) {
+            f.err = errno;
+            f.writing = true;
+            return false;
+        }
+    }
+    o = record_out{};
+    return pipeline(r, o, f, weighted, thread, whole).run(in);
 }

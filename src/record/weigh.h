@@ -9,6 +9,7 @@
 
 #include "base/axes.h"
 #include "figures/figures.h"
+#include "record/timebase.h"
 
 class safe_file;
 
@@ -41,14 +42,21 @@ struct reading {
 // the seated or standing posture's.
 int default_weighting(int axis);
 
-// The rate a time column gives is its mean step's over the record's first
-// lead_seconds, and the offset of an axis is its mean over them; over the
-// first lead_max samples when these take less time.
-constexpr double lead_seconds = 10;
-constexpr std::size_t lead_max = std::size_t(1) << 16;
-
 // The highest sample rate taken, Hz.
 constexpr double max_rate = 50000;
+
+// The rate a time column gives is its mean step's over the record's first
+// lead_seconds, and the offset of an axis is its mean over them. These rows
+// are held until both are known: lead_max at most, as many as lead_seconds
+// take at the highest rate with its steps all long by step_tolerance; rows
+// that take less time give a rate above the highest.
+constexpr double lead_seconds = 10;
+constexpr std::size_t lead_max = std::size_t(lead_seconds * max_rate * (1 + step_tolerance)) + 2;
+
+// Where the time column's mean step over the whole record gives a rate
+// further than this share from its first lead_seconds', the record is
+// weighed at the whole record's rate, read a second time.
+constexpr double rate_drift = 0.001;
 
 struct axis_out {
     int axis = 0;                // ax_x..ax_z
@@ -71,6 +79,7 @@ struct record_out {
     char separator = ' ';        // ';', '\t' (both with decimal commas), ',' or ' '
     bool timed = false;          // the rate comes from a time column
     double fs = 0;               // Hz
+    double fs_lead = 0;          // Hz, a time column's over its first lead_seconds; fs unless it drifts
     double t0 = 0;               // s, the first sample's time
     std::vector<axis_out> axes;  // x, y, z as the record has them
 };
@@ -88,6 +97,9 @@ struct record_fault {
 // Reads the record from in as r asks and fills o; writes the weighted
 // record to weighted when it is given. False, with f filled, at the first
 // fault. With thread, the axes are weighted in a second thread while the
-// record is read, with the same results to the bit.
+// record is read, with the same results to the bit. Where a time column's
+// rate drifts (rate_drift), in is read again from its start, and the
+// weighted record written again; a stream that cannot be read again (a
+// pipe) is refused.
 bool weigh_record(std::FILE *in, const reading &r, safe_file *weighted, record_out &o, record_fault &f,
                   bool thread = true);

@@ -100,7 +100,7 @@ static bool reopen(const run_facts &r, again &a)
         return false;
     }
     std::setvbuf(f, nullptr, _IONBF, 0);
-    a.s = scan_src{a.w, a.w, f, a.w, sizeof a.w};
+    a.s = scan_src{a.w, a.w, f, a.w, io_chunk(sizeof a.w)};
     a.f = f;
     return true;
 }

@@ -15,13 +15,14 @@ void psd_to_si(std::span<double> amp, long units)
         a *= g2;
 }
 
-spectrum_read read_spectrum(FILE *f, long units, std::span<double, maxpts> freq, std::span<double, maxpts> amp)
+spectrum_read read_spectrum(FILE *f, long units, std::span<double, maxpts> freq, std::span<double, maxpts> amp,
+                            std::size_t chunk)
 {
     // The window does the buffering: no second copy, and no stream buffer to allocate.
-    char window[1 << 14];
+    char window[scan_window];
     if (f)
         std::setvbuf(f, nullptr, _IONBF, 0);
-    scan_src s{window, window, f, window, sizeof window};
+    scan_src s{window, window, f, window, chunk < 1 ? 1 : chunk > scan_window ? scan_window : chunk};
     spectrum_read r;
     // A scan that stores one value or none still counts a point, its entries
     // 0; text that stops every scan so runs the count up to maxpts.

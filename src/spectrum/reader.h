@@ -1,10 +1,14 @@
 // The input spectrum: frequency and amplitude pairs read from a text file.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <span>
 
+#include "base/io.h"
+
 constexpr long maxpts = 100000;   // most spectrum points taken from a file
+constexpr std::size_t scan_window = std::size_t(1) << 14;   // bytes of the file in hand at most
 
 // What reading a spectrum found.
 struct spectrum_read {
@@ -20,5 +24,7 @@ void psd_to_si(std::span<double> amp, long units);
 
 // Reads the pairs of f into freq and amp (maxpts each), converting G^2/Hz
 // (units 1) to (m/s^2)^2/Hz. A value a scan did not store reads as 0. The
-// stream is left open.
-spectrum_read read_spectrum(FILE *f, long units, std::span<double, maxpts> freq, std::span<double, maxpts> amp);
+// stream is left open. The file is read chunk bytes at a time (1 to
+// scan_window), with the same result for any chunk.
+spectrum_read read_spectrum(FILE *f, long units, std::span<double, maxpts> freq, std::span<double, maxpts> amp,
+                            std::size_t chunk = io_chunk(scan_window));

@@ -69,3 +69,48 @@ int table_number(const char *b, const char *e, bool comma, std::string &scratch,
     }
     return std::isfinite(v) ? num_ok : num_infinite;
 }
+
+int table_number(const char *b, const char *e, bool comma, std::string &scratch, double &v, std::int64_t base)
+{
+    if (base == 0)
+        return table_number(b, e, comma, scratch, v);
+    if (b < e && plain_number(b, e, comma, v, base) == e)
+        return num_ok;
+    if (int r = table_number(b, e, comma, scratch, v); r != num_ok)
+        return r;
+    // A number, finite: its whole part and fraction from the text where that
+    // is digits and a point with at most 18 whole digits.
+    const char *p = b;
+    const bool neg = *p == '-';
+    p += *p == '-' || *p == '+';
+    while (p < e && *p == '0')
+        p++;
+    const char *w = p;
+    while (p < e && unsigned(*p - '0') < 10)
+        p++;
+    const char *we = p;
+    if (p < e && (*p == '.' || (comma && *p == ',')))
+        p++;
+    const char *f = p;
+    while (p < e && unsigned(*p - '0') < 10)
+        p++;
+    std::int64_t whole = 0;
+    double part = 0;
+    if (p == e && we - w <= 18) {
+        std::from_chars(w, we, whole);
+        if (p > f) {
+            scratch.assign("0.");
+            scratch.append(f, e);
+            std::from_chars(scratch.data(), scratch.data() + scratch.size(), part);
+        }
+    } else if (std::fabs(v) < 0x1p62) {
+        // An exponent: the double as read, split exactly.
+        whole = std::int64_t(std::trunc(std::fabs(v)));
+        part = std::fabs(v) - double(whole);
+    } else {
+        v -= double(base);
+        return num_ok;
+    }
+    v = double((neg ? -whole : whole) - base) + (neg ? -part : part);
+    return num_ok;
+}

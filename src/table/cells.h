@@ -4,6 +4,7 @@
 // common form faster.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 inline bool table_blank(char c)
@@ -25,3 +26,10 @@ enum { num_ok, num_bad, num_infinite };
 // doubles is not finite; one below it reads as 0 or a subnormal, as strtod
 // reads it. scratch holds a copy where one is needed.
 int table_number(const char *b, const char *e, bool comma, std::string &scratch, double &v);
+
+// The same number less the whole number base, from its digits where it has
+// no exponent: its whole part exactly, its fraction rounded once, their sum
+// once; so a time such as seconds since 1970 keeps, relative to a base
+// near it, what its text resolves. A number in table/plain.h's form reads
+// as plain_number reads it.
+int table_number(const char *b, const char *e, bool comma, std::string &scratch, double &v, std::int64_t base);

@@ -10,7 +10,8 @@ bool line_end(char c)
 }
 
 // Blanks split the cells: each cell after its run of blanks.
-const char *blank_row(const char *p, const char *e, bool comma, const std::size_t *cols, std::size_t k, double *out)
+const char *blank_row(const char *p, const char *e, bool comma, const std::size_t *cols, std::size_t k, double *out,
+                      std::size_t rel, std::int64_t base)
 {
     std::size_t at = 0;
     for (std::size_t j = 0; j < k; j++, at++) {
@@ -28,7 +29,7 @@ const char *blank_row(const char *p, const char *e, bool comma, const std::size_
                 p++;
             }
         }
-        p = plain_number(p, e, comma, out[j]);
+        p = j == rel ? plain_number(p, e, comma, out[j], base) : plain_number(p, e, comma, out[j]);
         if (!p || p == e || !(*p == ' ' || *p == '\t' || line_end(*p)))
             return nullptr;
     }
@@ -40,10 +41,10 @@ const char *blank_row(const char *p, const char *e, bool comma, const std::size_
 } // namespace
 
 const char *table_row(const char *b, const char *e, char sep, bool comma, const std::size_t *cols, std::size_t k,
-                      double *out)
+                      double *out, std::size_t rel, std::int64_t base)
 {
     if (sep == ' ')
-        return blank_row(b, e, comma, cols, k, out);
+        return blank_row(b, e, comma, cols, k, out, rel, base);
     const char *p = b;
     std::size_t at = 0;
     for (std::size_t j = 0; j < k; j++, at++) {
@@ -60,7 +61,7 @@ const char *table_row(const char *b, const char *e, char sep, bool comma, const 
         }
         if (p == e)
             return nullptr;
-        p = plain_number(p, e, comma, out[j]);
+        p = j == rel ? plain_number(p, e, comma, out[j], base) : plain_number(p, e, comma, out[j]);
         if (!p || p == e)
             return nullptr;
         if (*p == sep)

@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+
+#include "base/io.h"
 
 // What stopped the reading: the line (from 1; 0 for none), why, and the
 // line's text as it stands (at most 40 bytes of it), or the errno of a read
@@ -21,8 +24,10 @@ struct table_error {
 
 class table_reader {
 public:
-    // Reads f, which stays the caller's to close.
-    explicit table_reader(std::FILE *f);
+    // Reads f, which stays the caller's to close, chunk bytes at a time (1
+    // to maxline): whatever the chunk, the same rows come out, and a small
+    // one lets a short input meet every end of a read.
+    explicit table_reader(std::FILE *f, std::size_t chunk = io_chunk(maxline));
     ~table_reader();
     table_reader(const table_reader &) = delete;
     table_reader &operator=(const table_reader &) = delete;
@@ -34,7 +39,9 @@ public:
     // decimal mark are those of the first data line: a semicolon if it has
     // one, else a tab, else a comma, else blanks; a comma is a decimal mark
     // where semicolons or tabs separate. False when no data line comes, or
-    // on a read error (error() tells).
+    // on a read error (error() tells); where lines of numbers came with too
+    // few cells, the first of those with the most is at fault, as a row
+    // without column min_cells.
     bool start(long header, std::size_t min_cells);
 
     long long header_lines() const { return header_; }
@@ -52,6 +59,13 @@ public:
     // read.
     long read(const std::size_t *cols, std::size_t k, double *out, long max, long long *lines = nullptr);
 
+    // From the first read on, the cell cols[j] of each row is read as its
+    // value less base(), the whole number at or below the first row's
+    // value there: so a time column in seconds since 1970, say, keeps every
+    // digit its text has. Called after start(), before the first read.
+    void relative(std::size_t j) { rel_ = j; }
+    std::int64_t base() const { return base_; }
+
     const table_error &error() const { return error_; }
 
     // The longest line the reader takes, its line end included.
@@ -60,8 +74,10 @@ public:
 private:
     bool line(const char *&b, const char *&e);
     bool fail(const char *b, const char *e, const std::string &why);
+    bool find_base(const std::size_t *cols);
 
     std::FILE *f_;
+    std::size_t chunk_;
     char *buf_;
     std::size_t pos_ = 0, end_ = 0;   // unread bytes: buf_[pos_, end_)
     bool eof_ = false;
@@ -70,5 +86,8 @@ private:
     std::size_t width_ = 0;
     char sep_ = ' ';
     bool comma_ = false;
+    std::size_t rel_ = SIZE_MAX;      // the place read relative to base_, if any
+    bool based_ = false;              // base_ set
+    std::int64_t base_ = 0;
     table_error error_;
 };

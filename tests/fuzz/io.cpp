@@ -9,7 +9,7 @@
 // empty. A name that exists is opened for real (a file it empties is the
 // target's to put back); one that cannot be created fails as the open
 // would. Writes report success and keep nothing. The streams stay open from
-// input to input.
+// input to input. Readers take a few bytes at a time (io_chunk).
 #include "base/io.h"
 
 #include <fcntl.h>
@@ -136,6 +136,14 @@ FILE *io_open(const char *name, const char *mode)
 std::size_t io_read(void *p, std::size_t size, std::size_t n, FILE *f)
 {
     return std::fread(p, size, n, f);
+}
+
+// Readers take 16 to 64 bytes at a time, by the length of the input served:
+// every input meets the ends of its reads at places of its own.
+std::size_t io_chunk(std::size_t n)
+{
+    std::size_t k = 16 + memlen % 49;
+    return k < n ? k : n;
 }
 
 std::size_t io_write(const void *, std::size_t, std::size_t n, FILE *)

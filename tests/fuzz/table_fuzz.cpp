@@ -1,12 +1,14 @@
 // The bytes are a text table, read by corvane-record's reader: the first
 // byte picks the header's handling and the columns asked for, the rest is
-// the table. It is read twice, a row at a time and in blocks, which must
-// give the same rows, values, lines and fault; every value is finite, the
-// lines rise past the header, and a fault says why with at most 40 bytes
-// of its line. Each line is also read by the one-pass route for the common
-// form under every separator: where that route takes a line, the general
-// route must read it to the same values, to the bit, and end it at the same
-// byte.
+// the table; the length picks a chunk of 16 to 64 bytes and whether the
+// first column is read relative to its first value, as a time column is. It
+// is read twice, a row at a time in reads of that chunk and in blocks in
+// reads of the longest line, which must give the same rows, values, lines
+// and fault; every value is finite, the lines rise past the header, and a
+// fault says why with at most 40 bytes of its line. Each line is also read
+// by the one-pass route for the common form under every separator, as it
+// is and less a base: where that route takes a line, the general route must
+// read it to the same values, to the bit, and end it at the same byte.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -39,13 +41,15 @@ struct reading {
 };
 
 reading read(const std::uint8_t *data, std::size_t n, long header, std::size_t min_cells,
-             const std::vector<std::size_t> &cols, long max)
+             const std::vector<std::size_t> &cols, long max, std::size_t chunk, bool relative)
 {
     reading r;
     FILE *f = memory_file(data, n);
-    table_reader t(f);
+    table_reader t(f, chunk);
     r.started = t.start(header, min_cells);
     if (r.started) {
+        if (relative)
+            t.relative(0);
         r.header = t.header_lines();
         r.width = t.width();
         std::vector<double> v(std::size_t(max) * cols.size());
@@ -65,8 +69,9 @@ reading read(const std::uint8_t *data, std::size_t n, long header, std::size_t m
     return r;
 }
 
-// Every line of [b, e) through both routes, split by sep.
-void both_routes(const char *b, const char *e, char sep, const std::vector<std::size_t> &cols)
+// Every line of [b, e) through both routes, split by sep, the first column
+// less base.
+void both_routes(const char *b, const char *e, char sep, const std::vector<std::size_t> &cols, std::int64_t base)
 {
     const bool comma = sep == ';' || sep == '\t';
     std::vector<double> quick(cols.size());
@@ -75,7 +80,7 @@ void both_routes(const char *b, const char *e, char sep, const std::vector<std::
         const char *le = b;
         while (le < e && *le != '\n' && *le != '\r')
             le++;
-        const char *got = table_row(b, e, sep, comma, cols.data(), cols.size(), quick.data());
+        const char *got = table_row(b, e, sep, comma, cols.data(), cols.size(), quick.data(), 0, base);
         if (got) {
             if (got != le)
                 wrong("the one-pass route ends a line elsewhere");
@@ -86,7 +91,7 @@ void both_routes(const char *b, const char *e, char sep, const std::vector<std::
                     if (!table_cell(p, le, sep, cb, ce))
                         wrong("the one-pass route reads a cell the line lacks");
                 double v;
-                if (table_number(cb, ce, comma, scratch, v) != num_ok)
+                if (table_number(cb, ce, comma, scratch, v, j == 0 ? base : 0) != num_ok)
                     wrong("the one-pass route reads a cell that is no number");
                 if (std::memcmp(&v, &quick[j], sizeof v) != 0)
                     wrong("the two routes read a cell differently");
@@ -110,10 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t n)
         if (k >> 5 & (1u << (c % 3)) || c == 0)
             cols.push_back(c);
     const char *text = reinterpret_cast<const char *>(data + 1);
+    const std::int64_t bases[] = {0, 1700000000, -7, 999999999999};
     for (char sep : {',', ';', '\t', ' '})
-        both_routes(text, text + n - 1, sep, cols);
-    reading one = read(data + 1, n - 1, header, min_cells, cols, 1);
-    reading many = read(data + 1, n - 1, header, min_cells, cols, 97);
+        for (std::int64_t base : {std::int64_t(0), bases[n / 7 % 4]})
+            both_routes(text, text + n - 1, sep, cols, base);
+    const std::size_t chunk = 16 + n % 49;
+    const bool relative = n / 49 % 2;
+    reading one = read(data + 1, n - 1, header, min_cells, cols, 1, chunk, relative);
+    reading many = read(data + 1, n - 1, header, min_cells, cols, 97, table_reader::maxline, relative);
     if (one.started != many.started || one.header != many.header || one.width != many.width ||
         one.lines != many.lines || one.error.line != many.error.line || one.error.why != many.error.why ||
         one.error.text != many.error.text)
