@@ -55,6 +55,26 @@ double slowest_decay(int w)
     return s;
 }
 
+// A sinusoid of f Hz through the design of weighting w, from rest: the
+// relative error of its gain, fitted by least squares over span samples
+// once settle samples have gone by, against the exact |H(f)|.
+double sine_gain_error(const filter_design &d, int w, double f, std::size_t settle, std::size_t span)
+{
+    std::vector<double> x(settle + span + d.taps.size());
+    const double a = 1.7, om = 2 * pi * f / d.fs;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = a * std::sin(om * double(i));
+    const std::vector<double> y = weigh(d, x);
+    double cc = 0, ss = 0, cs = 0, yc = 0, ys = 0;
+    for (std::size_t i = settle; i < settle + span; ++i) {
+        const double c = std::cos(om * double(i)), s = std::sin(om * double(i));
+        cc += c * c, ss += s * s, cs += c * s, yc += y[i] * c, ys += y[i] * s;
+    }
+    const double det = cc * ss - cs * cs;
+    const double p = (yc * ss - ys * cs) / det, q = (ys * cc - yc * cs) / det;
+    return std::hypot(p, q) / (a * std::abs(weighting_response(w, f))) - 1;
+}
+
 // A standard normal variate from the generator's raw bits (Box-Muller), the
 // same on every platform.
 struct normal {
@@ -112,20 +132,7 @@ TEST(weighting_filter, steady_sinusoids_within_the_goal_at_every_rate)
                     continue;
                 const auto settle = std::size_t(14 / slowest_decay(w) * r.fs);
                 const auto span = std::size_t(std::max(std::ceil(2 * f) / f, 1.0) * r.fs);
-                std::vector<double> x(settle + span + d.taps.size());
-                const double a = 1.7, om = 2 * pi * f / r.fs;
-                for (std::size_t i = 0; i < x.size(); ++i)
-                    x[i] = a * std::sin(om * double(i));
-                const std::vector<double> y = weigh(d, x);
-                double cc = 0, ss = 0, cs = 0, yc = 0, ys = 0;
-                for (std::size_t i = settle; i < settle + span; ++i) {
-                    const double c = std::cos(om * double(i)), s = std::sin(om * double(i));
-                    cc += c * c, ss += s * s, cs += c * s, yc += y[i] * c, ys += y[i] * s;
-                }
-                const double det = cc * ss - cs * cs;
-                const double p = (yc * ss - ys * cs) / det, q = (ys * cc - yc * cs) / det;
-                const double err = std::hypot(p, q) / (a * std::abs(weighting_response(w, f))) - 1;
-                worst = std::max(worst, std::abs(err));
+                worst = std::max(worst, std::abs(sine_gain_error(d, w, f, settle, span)));
             }
             std::printf("  %g Hz: %.1e", r.fs, worst);
             EXPECT_LT(worst, r.goal) << weighting_names[w] << " at " << r.fs << " Hz";
@@ -158,20 +165,7 @@ TEST(weighting_filter, steady_sinusoids_from_the_lowest_rate)
             for (const double f : freqs) {
                 const auto settle = std::max(std::size_t(14 / slowest_decay(w) * fs), d.taps.size());
                 const auto span = std::size_t(std::max({std::ceil(2 * f) / f, 1.0, 4 / (fs - 2 * f)}) * fs);
-                std::vector<double> x(settle + span + d.taps.size());
-                const double a = 1.7, om = 2 * pi * f / fs;
-                for (std::size_t i = 0; i < x.size(); ++i)
-                    x[i] = a * std::sin(om * double(i));
-                const std::vector<double> y = weigh(d, x);
-                double cc = 0, ss = 0, cs = 0, yc = 0, ys = 0;
-                for (std::size_t i = settle; i < settle + span; ++i) {
-                    const double c = std::cos(om * double(i)), s = std::sin(om * double(i));
-                    cc += c * c, ss += s * s, cs += c * s, yc += y[i] * c, ys += y[i] * s;
-                }
-                const double det = cc * ss - cs * cs;
-                const double p = (yc * ss - ys * cs) / det, q = (ys * cc - yc * cs) / det;
-                const double err = std::hypot(p, q) / (a * std::abs(weighting_response(w, f))) - 1;
-                worst = std::max(worst, std::abs(err));
+                worst = std::max(worst, std::abs(sine_gain_error(d, w, f, settle, span)));
             }
             std::printf("  %g Hz: %.1e", fs, worst);
             EXPECT_LT(worst, 1e-4) << weighting_names[w] << " at " << fs << " Hz";
