@@ -67,6 +67,7 @@ TEST(dayplot, script_of_a_day)
     day_out o = assess(d);
     std::string s = day_script(d, o, {}, "|day'.png", false);
     EXPECT_TRUE(has(s, "set output './|day''.png'\n"));
+    EXPECT_TRUE(has(day_script(d, o, {}, "~/day.png", false), "set output './~/day.png'\n"));
     EXPECT_TRUE(has(s, "set multiplot layout 3,1 title 'Daily exposure A(8) = 0.433 m/s^2 (z axis): exposure action "
                        "value not reached, limit value not reached'.\"\\n\".'the operations one after another: "
                        "1: 6 h'\n"));

@@ -1,5 +1,6 @@
 // corvane-assess: a working day of whole-body vibration assessed from the
 // weighted levels of corvane, or levels known already.
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -77,11 +78,14 @@ int main(int argc, char **argv)
         const std::string &pic = r.plot;
         bool svg = pic.size() > 4 && (pic.compare(pic.size() - 4, 4, ".svg") == 0 ||
                                       pic.compare(pic.size() - 4, 4, ".SVG") == 0);
-        std::string draft = draft_name(pic), why;
-        if (!draw(day_script(r.day, o, record_traces(r.day), draft, svg), draft, pic, why)) {
-            std::string line = "corvane-assess: ";
-            show(line, reinterpret_cast<const unsigned char *>(pic.data()), pic.size());
-            say(line + ": " + (why.empty() ? "gnuplot could not draw it" : why));
+        safe_file draft;
+        if (!draft.open(pic)) {
+            say_failed(pic.c_str(), errno);
+            return 1;
+        }
+        std::string why;
+        if (!draw(day_script(r.day, o, record_traces(r.day), draft.hand_over(), svg), draft, why)) {
+            say(lead(pic.c_str()) + ": " + (why.empty() ? "gnuplot could not draw it" : why));
             return 1;
         }
     }

@@ -22,6 +22,13 @@ void show(std::string &line, const unsigned char *s, std::size_t n, bool quoted)
     }
 }
 
+std::string shown(const std::string &text)
+{
+    std::string s;
+    show(s, reinterpret_cast<const unsigned char *>(text.data()), text.size());
+    return s;
+}
+
 std::string lead(const char *name)
 {
     std::string line = progname;

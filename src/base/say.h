@@ -16,6 +16,9 @@ extern const char progname[];
 // separator on Windows.
 void show(std::string &line, const unsigned char *s, std::size_t n, bool quoted = false);
 
+// A name or argument as show() gives it, for a report's line.
+std::string shown(const std::string &text);
+
 // "progname: NAME", the name shown: how every line starts. A line grows
 // with what it holds, so a name of any length is shown whole.
 std::string lead(const char *name);
