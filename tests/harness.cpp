@@ -102,7 +102,7 @@ run_result launch(const std::vector<std::string> &argv, const std::string &dir,
     }
     int st = 0;
     waitpid(pid, &st, 0);
-    run_result r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(out), slurp(err)};
+    run_result r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(out), slurp(err), WIFSIGNALED(st) ? WTERMSIG(st) : 0};
     unlink(in.c_str());
     unlink(out.c_str());
     unlink(err.c_str());

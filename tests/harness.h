@@ -8,6 +8,7 @@ struct run_result {
     int status;        // exit status, or -1 when it did not exit normally
     std::string out;   // all of standard output
     std::string err;   // all of standard error
+    int sig = 0;       // the signal that ended it, 0 when it exited
 };
 
 // A fresh temporary working directory, removed with everything in it.

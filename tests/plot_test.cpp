@@ -486,7 +486,7 @@ TEST(plot, no_sound_level)
     ASSERT_EQ(p.status, 0) << p.err;
     EXPECT_EQ(c["arg8"], "no sound a_w: low.psd: no point lies in the pass band of Wd, 0.1 to 400 Hz: "
                          "the weighted PSD is empty");
-    EXPECT_EQ(c["settings"], "records = 0\nlines = 2\npoints = 2\n");
+    EXPECT_EQ(c["settings"], "records = 0\nlines = 2\npoints = 2\nsvg = 0\n");
     EXPECT_EQ(c["drawn"].substr(c["drawn"].rfind("panel")), "panel of bands: no\n");
 }
 
