@@ -14,9 +14,10 @@
 # a band a line) and "curve" (frequency and a_w reached); the script adds
 # "drawn", what it made of them (the style of the spectra, the factor axis,
 # the range marked, whether the panel of bands is there), for the tests to
-# read beside the data. The input file is
-# read from the path in the environment variable CORVANE_PLOT_INPUT, so that
-# no name ever reaches the shell as text.
+# read beside the data. INPUT is the input's name as the legend shows it
+# (its control bytes escaped); the input itself is read from the path in the
+# environment variable CORVANE_PLOT_INPUT, so that no name ever reaches the
+# shell as text.
 
 input = ARG1
 units = ARG2

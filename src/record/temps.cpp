@@ -50,7 +50,10 @@ void hook()
     }
 }
 
-struct held {};
+// The C runtime's handlers run on a thread of their own: nothing to block.
+struct held {
+    held() {}
+};
 
 #else
 
