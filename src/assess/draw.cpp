@@ -9,7 +9,6 @@
 #include <system_error>
 
 #ifdef _WIN32
-#include <process.h>
 #define popen _popen
 #define pclose _pclose
 static const char path_sep = ';';

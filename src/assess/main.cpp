@@ -33,7 +33,9 @@ int main(int argc, char **argv)
     }
 
     // The picture: said at once when it cannot be drawn, and never in the
-    // place of a file of the day.
+    // place of a file of the day; its draft made beside it before anything
+    // is read, so that a folder that takes no file is said first.
+    safe_file draft;
     if (!r.plot.empty()) {
         if (!have_gnuplot()) {
             say("corvane-assess: gnuplot is not installed (on Debian: apt-get install gnuplot-nox)");
@@ -55,6 +57,10 @@ int main(int argc, char **argv)
                     return 1;
                 }
             }
+        if (!draft.open(r.plot)) {
+            say_failed(r.plot.c_str(), errno);
+            return 1;
+        }
     }
 
     // Each file read as corvane reads it; the first bad one ends the run,
@@ -78,11 +84,6 @@ int main(int argc, char **argv)
         const std::string &pic = r.plot;
         bool svg = pic.size() > 4 && (pic.compare(pic.size() - 4, 4, ".svg") == 0 ||
                                       pic.compare(pic.size() - 4, 4, ".SVG") == 0);
-        safe_file draft;
-        if (!draft.open(pic)) {
-            say_failed(pic.c_str(), errno);
-            return 1;
-        }
         std::string why;
         if (!draw(day_script(r.day, o, record_traces(r.day), draft.hand_over(), svg), draft, why)) {
             say(lead(pic.c_str()) + ": " + (why.empty() ? "gnuplot could not draw it" : why));
