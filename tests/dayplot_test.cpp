@@ -322,6 +322,19 @@ TEST(dayplot_run, picture_names)
     EXPECT_TRUE(std::filesystem::is_symlink(d / "link.png"));
     EXPECT_EQ(listing(d.path), (std::vector<std::string>{"home", "link.png", longest, "priv.png", "seat-z.psd", "sub", "~"}));
     EXPECT_EQ(listing(d / "sub"), (std::vector<std::string>{"real.png"}));
+
+    // only a plain file is replaced
+    ASSERT_EQ(mkfifo((d / "fifo.png").c_str(), 0600), 0);
+    struct { std::string pic, err; } refused[] = {
+        {"sub", "corvane-assess: sub: Is a directory\n"},
+        {"fifo.png", "corvane-assess: --plot fifo.png: not a plain file: a picture replaces only a plain file\n"},
+    };
+    for (auto &r : refused) {
+        got = draw(r.pic);
+        EXPECT_EQ(got.status, 1);
+        EXPECT_EQ(got.err, r.err);
+    }
+    EXPECT_EQ(listing(d / "sub"), (std::vector<std::string>{"real.png"}));
 }
 
 // Ended by a signal while gnuplot draws (a gnuplot that writes half a

@@ -623,4 +623,9 @@ TEST(plot, picture_in_place)
     }
     EXPECT_TRUE(std::filesystem::is_symlink(d / "link.png"));
     EXPECT_EQ(snapshot(d / "sub").size(), 1u);
+    expect_refused(d, {"seat.psd", "seat.out", "sub"}, "corvane-plot: 'sub' is a folder; name a picture\n");
+    ASSERT_EQ(mkfifo((d / "fifo.png").c_str(), 0600), 0);
+    plot_result p = plot(PLOT_TOOL, d.path, {"seat.psd", "seat.out", "fifo.png"});
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.err, "corvane-plot: 'fifo.png' is not a plain file: a picture replaces only a plain file\n");
 }

@@ -14,6 +14,7 @@
 #include "assess/report.h"
 #include "assess/sources.h"
 #include "base/emit.h"
+#include "base/fileid.h"
 #include "base/say.h"
 
 const char progname[] = "corvane-assess";
@@ -57,6 +58,14 @@ int main(int argc, char **argv)
                     return 1;
                 }
             }
+        if (is_folder(r.plot.c_str())) {
+            say_failed(r.plot.c_str(), EISDIR);
+            return 1;
+        }
+        if (known(key_of(r.plot.c_str())) && !is_plain(r.plot.c_str())) {
+            say(why + ": not a plain file: a picture replaces only a plain file");
+            return 1;
+        }
         if (!draft.open(r.plot)) {
             say_failed(r.plot.c_str(), errno);
             return 1;
