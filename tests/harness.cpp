@@ -48,6 +48,7 @@ bool windows()
 #else /* POSIX */
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +84,10 @@ run_result launch(const std::vector<std::string> &argv, const std::string &dir,
     pid_t pid = fork();
     if (pid == 0) {
         setsid();
+        // The signals a terminal leaves at their default, though the tests
+        // may run as a background job of sh, which ignores Ctrl-C.
+        for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE})
+            signal(sig, SIG_DFL);
         int i = open(in.c_str(), O_RDONLY);
         int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -44,6 +44,9 @@ static plot_result plot(const std::string &tool, const std::string &dir,
         int o = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (o < 0 || chdir(dir.c_str()) != 0 || setpgid(0, 0) != 0)
             _exit(127);
+        // as from a terminal, though the tests may run as a background job
+        for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTERM})
+            signal(sig, SIG_DFL);
         dup2(o, 1);
         dup2(o, 2);
         if (path)

@@ -624,8 +624,8 @@ TEST(record_run, ended_by_a_signal)
             dup2(null, 0);
             dup2(null, 1);
             dup2(null, 2);
-            if (sig < 0)   // as sh starts a background job
-                ::signal(-sig, SIG_IGN);
+            // as from a terminal, or as sh starts a background job
+            ::signal(sig < 0 ? -sig : sig, sig < 0 ? SIG_IGN : SIG_DFL);
             execl(RECORD_EXE, RECORD_EXE, "--weighted", "w.csv", "rec.csv", (char *)nullptr);
             _exit(127);
         }
