@@ -652,6 +652,34 @@ TEST(assess_run, names_of_any_length)
     EXPECT_EQ(r.err, p + shown(dir) + "/zero.psd:2: amplitude below 1e-60: \"2 0\"\n");
 }
 
+// A name is shown in the report as the lines on standard error show it:
+// no control byte reaches the terminal; a letter outside ASCII stays.
+// "Time to reach" is said whole, however long the number.
+TEST(assess_report, names_and_times_whole)
+{
+    if (std::getenv("CORVANE_ASSESS_WIN"))
+        GTEST_SKIP() << "names with control bytes are no Windows file names";
+    tmpdir d;
+    const std::string odd = "s\x1b]0;OWNED\x07\u00e9.psd";
+    spit(d / odd, "1 1\n10 1\n");
+    run_result r = assess({"--hours", "1", "z:si=" + odd}, d.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string shown = "s\\x1B]0;OWNED\\x07\u00e9.psd";
+    EXPECT_NE(r.out.find("  " + shown + ", (m/s^2)^2/Hz\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n    " + shown + ": 1 to 10 Hz, "), std::string::npos) << r.out;
+    for (char c : r.out)
+        EXPECT_TRUE(c == '\n' || (unsigned char)c >= 0x20) << int(c);
+
+    r = assess({"--hours", "8", "z=1e-30"}, d.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (auto [what, value] : {std::pair{"action", 0.5}, std::pair{"limit", 1.15}}) {
+        std::string line = fmt("  time to reach the exposure %s value: %.1f h, more than a day\n", what,
+                               8 * (value / 1e-30) * (value / 1e-30));
+        EXPECT_GT(line.size(), 64u);
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+    }
+}
+
 TEST(assess_run, help_and_version)
 {
     tmpdir d;

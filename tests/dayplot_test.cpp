@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -67,6 +69,7 @@ TEST(dayplot, script_of_a_day)
     day_out o = assess(d);
     std::string s = day_script(d, o, {}, "|day'.png", false);
     EXPECT_TRUE(has(s, "set output './|day''.png'\n"));
+    EXPECT_TRUE(has(day_script(d, o, {}, "~/day.png", false), "set output './~/day.png'\n"));
     EXPECT_TRUE(has(s, "set multiplot layout 3,1 title 'Daily exposure A(8) = 0.433 m/s^2 (z axis): exposure action "
                        "value not reached, limit value not reached'.\"\\n\".'the operations one after another: "
                        "1: 6 h'\n"));
@@ -191,7 +194,7 @@ TEST(dayplot_run, record_panels)
     for (const char *f : {"seat-record.csv", "seat-z.psd"})
         spit(d / f, slurp(std::string(EXAMPLES_DIR) + "/" + f));
     spit(bin / "gnuplot", "#!/bin/sh\ncat > \"$KEEP\"\n"
-                          ": > \"$(sed -n \"s/^set output '\\(.*\\)'$/\\1/p\" \"$KEEP\")\"\n");
+                          "echo drawn > \"$(sed -n \"s/^set output '\\(.*\\)'$/\\1/p\" \"$KEEP\")\"\n");
     chmod((bin / "gnuplot").c_str(), 0755);
     std::vector<std::string> day{"--hours", "4", "xyz:rec=seat-record.csv", "--hours", "2", "z=seat-z.psd"};
     std::vector<std::string> a{ASSESS_EXE, "--plot", "day.png"};
@@ -259,4 +262,101 @@ TEST(dayplot_run, record_at_rest)
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(slurp(d / "rest.png").substr(0, 4), "\x89PNG");
+}
+
+static std::vector<std::string> listing(const std::string &dir)
+{
+    std::vector<std::string> names;
+    for (auto &e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The picture's name taken literally: ~ is a folder of that name, not the
+// home folder. A picture replaced keeps its mode, a link is written where
+// it leads, and a name as long as the system takes is taken.
+TEST(dayplot_run, picture_names)
+{
+    if (!have_gnuplot())
+        GTEST_SKIP() << "gnuplot is not installed";
+    tmpdir d;
+    spit(d / "seat-z.psd", slurp(std::string(EXAMPLES_DIR) + "/seat-z.psd"));
+    std::filesystem::create_directory(d / "home");
+    const std::vector<std::string> env{"HOME=" + (d / "home")};
+    auto draw = [&](const std::string &pic) {
+        return launch({ASSESS_EXE, "--plot=" + pic, "--hours", "6", "z=seat-z.psd"}, d.path, "", env);
+    };
+    const std::string png = "\x89PNG\r\n\x1a\n";
+
+    run_result got = draw("~/day.png");
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "corvane-assess: ~/day.png: No such file or directory\n");
+    EXPECT_EQ(listing(d.path), (std::vector<std::string>{"home", "seat-z.psd"}));
+    std::filesystem::create_directory(d / "~");
+    got = draw("~/day.png");
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(slurp(d / "~/day.png").substr(0, png.size()), png);
+    EXPECT_EQ(listing(d / "~"), (std::vector<std::string>{"day.png"}));
+    EXPECT_TRUE(listing(d / "home").empty());
+
+    spit(d / "priv.png", "old");
+    chmod((d / "priv.png").c_str(), 0600);
+    std::filesystem::create_directory(d / "sub");
+    spit(d / "sub/real.png", "old");
+    chmod((d / "sub/real.png").c_str(), 0640);
+    ASSERT_EQ(symlink("sub/real.png", (d / "link.png").c_str()), 0);
+    const std::string longest = std::string(251, 'p') + ".png";
+    struct { std::string pic, file; mode_t mode; } rows[] = {
+        {"priv.png", "priv.png", 0600}, {"link.png", "sub/real.png", 0640}, {longest, longest, 0644}};
+    for (auto &r : rows) {
+        SCOPED_TRACE(r.file);
+        got = draw(r.pic);
+        EXPECT_EQ(got.status, 0) << got.err;
+        EXPECT_EQ(slurp(d / r.file).substr(0, png.size()), png);
+        struct stat st;
+        ASSERT_EQ(stat((d / r.file).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, r.mode);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(d / "link.png"));
+    EXPECT_EQ(listing(d.path), (std::vector<std::string>{"home", "link.png", longest, "priv.png", "seat-z.psd", "sub", "~"}));
+    EXPECT_EQ(listing(d / "sub"), (std::vector<std::string>{"real.png"}));
+
+    // only a plain file is replaced
+    ASSERT_EQ(mkfifo((d / "fifo.png").c_str(), 0600), 0);
+    struct { std::string pic, err; } refused[] = {
+        {"sub", "corvane-assess: sub: Is a directory\n"},
+        {"fifo.png", "corvane-assess: --plot fifo.png: not a plain file: a picture replaces only a plain file\n"},
+    };
+    for (auto &r : refused) {
+        got = draw(r.pic);
+        EXPECT_EQ(got.status, 1);
+        EXPECT_EQ(got.err, r.err);
+    }
+    EXPECT_EQ(listing(d / "sub"), (std::vector<std::string>{"real.png"}));
+}
+
+// Ended by a signal while gnuplot draws (a gnuplot that writes half a
+// picture, then signals the program's group): the earlier picture stays,
+// no draft is left, and the program dies of that signal.
+TEST(dayplot_run, ended_while_drawing)
+{
+    tmpdir d, bin;
+    spit(d / "seat-z.psd", slurp(std::string(EXAMPLES_DIR) + "/seat-z.psd"));
+    spit(bin / "gnuplot", "#!/bin/sh\n"
+                          "out=$(sed -n \"s/^set output '\\(.*\\)'$/\\1/p\")\n"
+                          "printf half > \"$out\"\n"
+                          "kill -$SIG 0\n");
+    chmod((bin / "gnuplot").c_str(), 0755);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sig);
+        spit(d / "day.png", "an older picture");
+        run_result got = launch({ASSESS_EXE, "--plot", "day.png", "--hours", "6", "z=seat-z.psd"}, d.path, "",
+                                {"PATH=" + bin.path + ":/usr/bin:/bin", "SIG=" + std::to_string(sig)});
+        EXPECT_EQ(got.sig, sig);
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(slurp(d / "day.png"), "an older picture");
+        EXPECT_EQ(listing(d.path), (std::vector<std::string>{"day.png", "seat-z.psd"}));
+    }
 }

@@ -48,6 +48,7 @@ bool windows()
 #else /* POSIX */
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +84,10 @@ run_result launch(const std::vector<std::string> &argv, const std::string &dir,
     pid_t pid = fork();
     if (pid == 0) {
         setsid();
+        // The signals a terminal leaves at their default, though the tests
+        // may run as a background job of sh, which ignores Ctrl-C.
+        for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE})
+            signal(sig, SIG_DFL);
         int i = open(in.c_str(), O_RDONLY);
         int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -102,7 +107,7 @@ run_result launch(const std::vector<std::string> &argv, const std::string &dir,
     }
     int st = 0;
     waitpid(pid, &st, 0);
-    run_result r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(out), slurp(err)};
+    run_result r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(out), slurp(err), WIFSIGNALED(st) ? WTERMSIG(st) : 0};
     unlink(in.c_str());
     unlink(out.c_str());
     unlink(err.c_str());

@@ -8,6 +8,7 @@ struct run_result {
     int status;        // exit status, or -1 when it did not exit normally
     std::string out;   // all of standard output
     std::string err;   // all of standard error
+    int sig = 0;       // the signal that ended it, 0 when it exited
 };
 
 // A fresh temporary working directory, removed with everything in it.
@@ -37,8 +38,9 @@ run_result run_program(const std::string &exe, const char *win, const std::strin
                        const std::string &answers, const std::vector<std::string> &args = {});
 
 // Runs the program argv (its path or name first) in dir as run() does, with
-// settings of the form NAME=value added to its environment; what it printed
-// comes back as it is. POSIX only.
+// settings of the form NAME=value added to its environment, and Ctrl-C,
+// hang-up, quit, termination and a broken pipe at their defaults, as from a
+// terminal; what it printed comes back as it is. POSIX only.
 run_result launch(const std::vector<std::string> &argv, const std::string &dir,
                   const std::string &answers, const std::vector<std::string> &env = {});
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,10 +24,12 @@ static bool have_gnuplot()
 struct plot_result {
     int status;
     std::string err;   // standard output and error together
+    int sig;           // the signal that ended it, 0 when it exited
 };
 
-// Runs tool in dir; its messages go to a file outside dir, so that dir holds
-// only what the tool itself writes. path replaces PATH when given.
+// Runs tool in dir, in a process group of its own; its messages go to a
+// file outside dir, so that dir holds only what the tool itself writes.
+// path replaces PATH when given.
 static plot_result plot(const std::string &tool, const std::string &dir,
                         const std::vector<std::string> &args, const char *path = nullptr)
 {
@@ -39,8 +42,11 @@ static plot_result plot(const std::string &tool, const std::string &dir,
     pid_t pid = fork();
     if (pid == 0) {
         int o = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (o < 0 || chdir(dir.c_str()) != 0)
+        if (o < 0 || chdir(dir.c_str()) != 0 || setpgid(0, 0) != 0)
             _exit(127);
+        // as from a terminal, though the tests may run as a background job
+        for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTERM})
+            signal(sig, SIG_DFL);
         dup2(o, 1);
         dup2(o, 2);
         if (path)
@@ -50,7 +56,7 @@ static plot_result plot(const std::string &tool, const std::string &dir,
     }
     int st = 0;
     waitpid(pid, &st, 0);
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(log)};
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(log), WIFSIGNALED(st) ? WTERMSIG(st) : 0};
 }
 
 // Every file of dir with its bytes.
@@ -486,7 +492,7 @@ TEST(plot, no_sound_level)
     ASSERT_EQ(p.status, 0) << p.err;
     EXPECT_EQ(c["arg8"], "no sound a_w: low.psd: no point lies in the pass band of Wd, 0.1 to 400 Hz: "
                          "the weighted PSD is empty");
-    EXPECT_EQ(c["settings"], "records = 0\nlines = 2\npoints = 2\n");
+    EXPECT_EQ(c["settings"], "records = 0\nlines = 2\npoints = 2\nsvg = 0\n");
     EXPECT_EQ(c["drawn"].substr(c["drawn"].rfind("panel")), "panel of bands: no\n");
 }
 
@@ -527,4 +533,102 @@ TEST(plot, says_when_assess_is_missing)
     EXPECT_EQ(p.status, 1);
     EXPECT_EQ(p.err, "corvane-plot: corvane-assess is missing from " + tools.path + " and from PATH: it gives the levels\n");
     EXPECT_EQ(snapshot(d.path), before);
+}
+
+// Names a shell, awk or gnuplot would take for code, or that break a line
+// or a CSV field, stay names: nothing runs, the picture is drawn from the
+// same numbers as under a plain name, and the one line shows each name
+// with its control bytes escaped.
+TEST(plot, hostile_names)
+{
+    if (!have_gnuplot())
+        GTEST_SKIP() << "gnuplot is not installed";
+    tmpdir d;
+    convert(d);
+    capture c;
+    plot_result p = plot(PLOT_TOOL, d.path, {"seat.psd", "seat.out", "pic.png"}, c.path.c_str());
+    ASSERT_EQ(p.status, 0) << p.err;
+    const std::string settings = c["settings"], bands = c["bands"], curve = c["curve"];
+    std::filesystem::remove(d / "pic.png");
+    struct { std::string in, png, in_shown, png_shown; } rows[] = {
+        {"p,1,2,3,4,5,6,7,8,9,10,system('touch pwned'),a,b,c,d,e,f\nx.psd", "pic.png",
+         "p,1,2,3,4,5,6,7,8,9,10,system('touch pwned'),a,b,c,d,e,f\\x0Ax.psd", "pic.png"},
+        {"q'\"\\`touch pwned`$(touch pwned)$HOME\t.psd", "-o\n`touch pwned`.png",
+         "q'\"\\`touch pwned`$(touch pwned)$HOME\\t.psd", "-o\\x0A`touch pwned`.png"},
+        {"-\n1,2,3\n4,5,6,7,8,9,10,11,12,13,14.psd", "|touch pwned;x.png",
+         "-\\x0A1,2,3\\x0A4,5,6,7,8,9,10,11,12,13,14.psd", "|touch pwned;x.png"},
+        {"\x1b]0;OWNED\x07.psd", "~.png", "\\x1B]0;OWNED\\x07.psd", "~.png"},
+    };
+    for (auto &r : rows) {
+        SCOPED_TRACE(r.in_shown);
+        spit(d / r.in, seat);
+        auto before = snapshot(d.path);
+        p = plot(PLOT_TOOL, d.path, {r.in, "seat.out", r.png}, c.path.c_str());
+        EXPECT_EQ(p.status, 0);
+        EXPECT_EQ(p.err, r.png_shown + ": " + r.in_shown + " (G^2/Hz) weighted by Wk into seat.out\n");
+        EXPECT_EQ(c["settings"], settings);
+        EXPECT_EQ(c["bands"], bands);
+        EXPECT_EQ(c["curve"], curve);
+        EXPECT_EQ(c["arg7"], r.in_shown + " (G^2/Hz) weighted by Wk into seat.out");
+        EXPECT_EQ(slurp(d / r.png).substr(0, png_magic.size()), png_magic);
+        auto after = snapshot(d.path);
+        after.erase(r.png);
+        EXPECT_EQ(after, before);
+        std::filesystem::remove(d / r.png);
+        std::filesystem::remove(d / r.in);
+    }
+    // refused in one line
+    spit(d / "a\nb.psd", "1 1\n");
+    expect_refused(d, {"a\nb.psd", "seat.out"},
+                   "corvane-plot: wint.out and 'a\\x0Ab.psd' are not of one run: wint.out line 1 holds "
+                   "0.5 Hz, the input pair 1 is at 1 Hz\n");
+    expect_refused(d, {"seat.psd", "x\x1b[2J"}, "corvane-plot: no file 'x\\x1B[2J' here: run it where the conversion ran\n");
+}
+
+// Ended by a signal while gnuplot draws (a gnuplot that writes half a
+// picture, then signals the tool's group): the earlier picture stays, no
+// draft is left, and the tool dies of that signal. A picture replaced keeps
+// its mode, and a link is written where it leads.
+TEST(plot, picture_in_place)
+{
+    if (!have_gnuplot())
+        GTEST_SKIP() << "gnuplot is not installed";
+    tmpdir d, bin;
+    convert(d);
+    for (int sig : {SIGHUP, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        spit(bin / "gnuplot", "#!/bin/sh\nprintf half > \"$8\"\nkill -" + std::to_string(sig) + " 0\n");
+        chmod((bin / "gnuplot").c_str(), 0755);
+        spit(d / "pic.png", "an older picture");
+        auto before = snapshot(d.path);
+        plot_result p = plot(PLOT_TOOL, d.path, {"seat.psd", "seat.out", "pic.png"},
+                             (bin.path + ":" + std::getenv("PATH")).c_str());
+        EXPECT_EQ(p.sig, sig);
+        EXPECT_EQ(snapshot(d.path), before);
+    }
+
+    spit(d / "pic.png", "old");
+    chmod((d / "pic.png").c_str(), 0600);
+    std::filesystem::create_directory(d / "sub");
+    spit(d / "sub/real.png", "old");
+    chmod((d / "sub/real.png").c_str(), 0640);
+    ASSERT_EQ(symlink("sub/real.png", (d / "link.png").c_str()), 0);
+    struct { std::string png, file; mode_t mode; } rows[] = {{"pic.png", "pic.png", 0600},
+                                                             {"link.png", "sub/real.png", 0640}};
+    for (auto &r : rows) {
+        SCOPED_TRACE(r.png);
+        plot_result p = plot(PLOT_TOOL, d.path, {"seat.psd", "seat.out", r.png});
+        EXPECT_EQ(p.status, 0) << p.err;
+        EXPECT_EQ(slurp(d / r.file).substr(0, png_magic.size()), png_magic);
+        struct stat st;
+        ASSERT_EQ(stat((d / r.file).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, r.mode);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(d / "link.png"));
+    EXPECT_EQ(snapshot(d / "sub").size(), 1u);
+    expect_refused(d, {"seat.psd", "seat.out", "sub"}, "corvane-plot: 'sub' is a folder; name a picture\n");
+    ASSERT_EQ(mkfifo((d / "fifo.png").c_str(), 0600), 0);
+    plot_result p = plot(PLOT_TOOL, d.path, {"seat.psd", "seat.out", "fifo.png"});
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.err, "corvane-plot: 'fifo.png' is not a plain file: a picture replaces only a plain file\n");
 }

@@ -889,44 +889,164 @@ TEST(record_run, failure_leaves_files_as_they_were)
     EXPECT_EQ(written(d / "w.csv").compare(0, 11, "time,x,y,z\n"), 0);
 }
 
-// Stopped by Ctrl-C while the record still comes in (through a pipe here,
-// so that the stop falls mid-run): the weighted record's temporary file is
-// gone, and the file it was to replace is as it was.
-TEST(record_run, stopped_by_ctrl_c)
+// Ended by a signal while the record still comes in (through a pipe here,
+// so that the signal falls mid-run): the weighted record's temporary file
+// is gone, the file it was to replace is as it was, and the program died
+// of that signal. A signal ignored when it started stays ignored: the run
+// goes on to its end.
+TEST(record_run, ended_by_a_signal)
 {
     if (std::getenv("CORVANE_RECORD_WIN"))
         GTEST_SKIP() << "POSIX signals and pipes";
-    tmpdir d;
-    ASSERT_EQ(mkfifo((d / "rec.csv").c_str(), 0600), 0);
-    spit(d / "w.csv", "precious");
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_RDWR);
-        if (null < 0 || chdir(d.path.c_str()) != 0)
+    const std::string head = "time,x,y,z\n0,0,0,0\n0.001,1,1,1\n";
+    std::string rest = make_record(1000, 5, [](double t) { return std::vector<double>{std::sin(t), 0, 1}; });
+    rest = rest.substr(rest.find("\n0.002,") + 1);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, -SIGINT}) {
+        SCOPED_TRACE(sig);
+        tmpdir d;
+        ASSERT_EQ(mkfifo((d / "rec.csv").c_str(), 0600), 0);
+        spit(d / "w.csv", "precious");
+        pid_t pid = fork();
+        if (pid == 0) {
+            int null = open("/dev/null", O_RDWR);
+            if (null < 0 || chdir(d.path.c_str()) != 0)
+                _exit(127);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            // as from a terminal, or as sh starts a background job
+            ::signal(sig < 0 ? -sig : sig, sig < 0 ? SIG_IGN : SIG_DFL);
+            execl(RECORD_EXE, RECORD_EXE, "--weighted", "w.csv", "rec.csv", (char *)nullptr);
             _exit(127);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        execl(RECORD_EXE, RECORD_EXE, "--weighted", "w.csv", "rec.csv", (char *)nullptr);
-        _exit(127);
+        }
+        int fd = open((d / "rec.csv").c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, head.data(), head.size()), ssize_t(head.size()));
+        // The temporary file is made before the record is read.
+        for (int i = 0; i < 60000 && listing(d).size() < 3; i++)
+            usleep(1000);
+        std::vector<std::string> during = listing(d);
+        ASSERT_EQ(during.size(), 3u);
+        EXPECT_EQ(during[0].rfind(".w.csv.", 0), 0u) << during[0];
+        kill(pid, sig < 0 ? -sig : sig);
+        if (sig < 0) {
+            EXPECT_EQ(write(fd, rest.data(), rest.size()), ssize_t(rest.size()));
+        }
+        close(fd);
+        int st = 0;
+        waitpid(pid, &st, 0);
+        if (sig < 0) {
+            EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+            EXPECT_EQ(listing(d), (std::vector<std::string>{"rec.csv", "w.csv"}));
+            EXPECT_EQ(written(d / "w.csv").compare(0, 11, "time,x,y,z\n"), 0);
+            continue;
+        }
+        EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << st;
+        EXPECT_EQ(listing(d), (std::vector<std::string>{"rec.csv", "w.csv"}));
+        EXPECT_EQ(slurp(d / "w.csv"), "precious");
     }
-    int fd = open((d / "rec.csv").c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    std::string head = "time,x,y,z\n0,0,0,0\n0.001,1,1,1\n";
-    ASSERT_EQ(write(fd, head.data(), head.size()), ssize_t(head.size()));
-    // The temporary file is made before the record is read.
-    for (int i = 0; i < 60000 && listing(d).size() < 3; i++)
-        usleep(1000);
-    std::vector<std::string> during = listing(d);
-    ASSERT_EQ(during.size(), 3u);
-    EXPECT_EQ(during[0].rfind(".w.csv.", 0), 0u) << during[0];
-    kill(pid, SIGINT);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    close(fd);
-    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGINT) << st;
-    EXPECT_EQ(listing(d), (std::vector<std::string>{"rec.csv", "w.csv"}));
-    EXPECT_EQ(slurp(d / "w.csv"), "precious");
+}
+
+// A file replaced keeps its mode; a name that is a symbolic link is
+// written where the link leads (also to a file not there yet), the link
+// kept, as the checks of the names follow links.
+TEST(record_run, outputs_keep_mode_and_links)
+{
+    if (std::getenv("CORVANE_RECORD_WIN"))
+        GTEST_SKIP() << "POSIX modes and links";
+    tmpdir d;
+    spit(d / "rec.csv", make_record(200, 12, [](double t) { return std::vector<double>{std::sin(9 * t), 0, 1}; }));
+    std::filesystem::create_directory(d / "sub");
+    spit(d / "priv.csv", "old");
+    chmod((d / "priv.csv").c_str(), 0600);
+    spit(d / "sub/real.csv", "old");
+    chmod((d / "sub/real.csv").c_str(), 0640);
+    spit(d / "sub/p-x.psd", "old");
+    chmod((d / "sub/p-x.psd").c_str(), 0604);
+    ASSERT_EQ(symlink("sub/real.csv", (d / "link.csv").c_str()), 0);
+    ASSERT_EQ(symlink("sub/p-x.psd", (d / "q-x.psd").c_str()), 0);
+    ASSERT_EQ(symlink("new.csv", (d / "sub/dangling.csv").c_str()), 0);
+    struct { std::vector<std::string> args; std::string file; mode_t mode; } rows[] = {
+        {{"--weighted", "priv.csv"}, "priv.csv", 0600},
+        {{"--weighted", "link.csv"}, "sub/real.csv", 0640},
+        {{"--columns", "time,x", "--psd", "q"}, "sub/p-x.psd", 0604},
+        {{"--weighted", "sub/dangling.csv"}, "sub/new.csv", 0666 & ~umask(022)},
+    };
+    umask(022);
+    for (auto &r : rows) {
+        SCOPED_TRACE(r.file);
+        std::vector<std::string> args = r.args;
+        args.push_back("rec.csv");
+        run_result got = record(args, d.path);
+        ASSERT_EQ(got.status, 0) << got.err;
+        struct stat st;
+        ASSERT_EQ(stat((d / r.file).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, r.mode);
+        EXPECT_NE(slurp(d / r.file), "old");
+    }
+    for (const char *link : {"link.csv", "q-x.psd", "sub/dangling.csv"})
+        EXPECT_TRUE(std::filesystem::is_symlink(d / link)) << link;
+    // The owner too, where the system lets: here, when run by root.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown((d / "priv.csv").c_str(), 4321, 4322), 0);
+        ASSERT_EQ(record({"--weighted", "priv.csv", "rec.csv"}, d.path).status, 0);
+        struct stat st;
+        ASSERT_EQ(stat((d / "priv.csv").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4321u);
+        EXPECT_EQ(st.st_gid, 4322u);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+    EXPECT_EQ(listing(d), (std::vector<std::string>{"link.csv", "priv.csv", "q-x.psd", "rec.csv", "sub"}));
+}
+
+// Every name the system takes is taken, the longest too, though the
+// temporary file's name is the target's with 8 bytes more; a folder that
+// is not there is said before the record is read, not after (here the
+// record is bad on its third line).
+TEST(record_run, output_names)
+{
+    tmpdir d;
+    spit(d / "rec.csv", make_record(200, 12, [](double t) { return std::vector<double>{std::sin(9 * t), 0, 1}; }));
+    // On Windows a path past 260 bytes is the system's to refuse.
+    for (std::size_t n : std::getenv("CORVANE_RECORD_WIN") ? std::vector<std::size_t>{} : std::vector<std::size_t>{247, 248, 255}) {
+        SCOPED_TRACE(n);
+        std::string w(n - 4, 'w'), p(n - 6, 'p');
+        run_result got = record({"--weighted", w + ".csv", "--psd", p, "--columns", "time,x", "rec.csv"}, d.path);
+        ASSERT_EQ(got.status, 0) << got.err;
+        EXPECT_EQ(listing(d), (std::vector<std::string>{p + "-x.psd", "rec.csv", w + ".csv"}));
+        std::filesystem::remove(d / (w + ".csv"));
+        std::filesystem::remove(d / (p + "-x.psd"));
+    }
+    spit(d / "bad.csv", "time,x,y,z\n0,0,0,0\n0.005,1\n");
+    run_result got = record({"--psd", "nowhere/p", "bad.csv"}, d.path);
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.err, "corvane-record: nowhere/p-x.psd: No such file or directory\n");
+    EXPECT_EQ(listing(d), (std::vector<std::string>{"bad.csv", "rec.csv"}));
+}
+
+// No control byte of a name or an argument reaches the terminal: each is
+// shown as the lines on standard error show names; a letter outside ASCII
+// stays a letter in the report.
+TEST(record_run, names_shown_escaped)
+{
+    if (std::getenv("CORVANE_RECORD_WIN"))
+        GTEST_SKIP() << "names with control bytes are no Windows file names";
+    tmpdir d;
+    const std::string odd = "r\x1b]0;OWNED\x07\u00e9.csv";
+    spit(d / odd, make_record(200, 12, [](double t) { return std::vector<double>{std::sin(9 * t), 0, 1}; }));
+    run_result got = record({"a.csv", "\x1b]0;OWNED\x07"}, d.path);
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.err, "corvane-record: \\x1B]0;OWNED\\x07: one record a run (a.csv is given already)\n");
+    got = record({"--rate", "\x1b[2J", "a.csv"}, d.path);
+    EXPECT_EQ(got.err, "corvane-record: --rate \\x1B[2J: the rate is a positive number of samples a second\n");
+    got = record({"--columns", "time,x", "--psd", "p\n", "--weighted", "w\x9b.csv", odd}, d.path);
+    ASSERT_EQ(got.status, 0) << got.err;
+    const std::string shown = "r\\x1B]0;OWNED\\x07\u00e9.csv";
+    EXPECT_NE(got.out.find("\nRecord: " + shown + "\n"), std::string::npos) << got.out;
+    EXPECT_NE(got.out.find("\n  p\\x0A-x.psd: PSD of x, "), std::string::npos) << got.out;
+    EXPECT_NE(got.out.find("\n  w\\x9B.csv: the weighted record\n"), std::string::npos) << got.out;
+    for (char c : got.out)
+        EXPECT_TRUE(c == '\n' || (unsigned char)c >= 0x20) << int(c);
 }
 
 TEST(record_run, help_and_version)

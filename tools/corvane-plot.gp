@@ -6,16 +6,18 @@
 # Called by corvane-plot, in the run's working directory, once it has told
 # the weighting and the units from the run's files:
 #   gnuplot -c corvane-plot.gp INPUT UNITS OUTPUT TABLE WEIGHTING PICTURE TITLE LEVELS FOLDER
-# TABLE and WEIGHTING are empty when the weighting is not told; LEVELS is the
-# line of the levels, or why there are none. FOLDER holds "settings" (the
-# counts records, lines and points, and with a sound a_w: aw, dominant, top
-# and dominant_text), "bands" (lower and upper edge, a_w and share of a_w^2,
+# TABLE and WEIGHTING are empty when the weighting is not told; PICTURE is
+# the draft the picture is drawn into; LEVELS is the line of the levels, or
+# why there are none. FOLDER holds "settings" (the counts records, lines and
+# points, svg 1 for an SVG picture, and with a sound a_w: aw, dominant, top
+# and dominant_text, all made of numbers checked to be numbers), "bands" (lower and upper edge, a_w and share of a_w^2,
 # a band a line) and "curve" (frequency and a_w reached); the script adds
 # "drawn", what it made of them (the style of the spectra, the factor axis,
 # the range marked, whether the panel of bands is there), for the tests to
-# read beside the data. The input file is
-# read from the path in the environment variable CORVANE_PLOT_INPUT, so that
-# no name ever reaches the shell as text.
+# read beside the data. INPUT is the input's name as the legend shows it
+# (its control bytes escaped); the input itself is read from the path in the
+# environment variable CORVANE_PLOT_INPUT, so that no name ever reaches the
+# shell as text.
 
 input = ARG1
 units = ARG2
@@ -49,7 +51,6 @@ psdstyle = few ? 'linespoints' : 'lines'
 facstyle = few ? 'points' : 'lines'
 
 height = spread ? 980 : 640
-svg = strlen(picture) > 4 && (picture[strlen(picture)-3:] eq '.svg' || picture[strlen(picture)-3:] eq '.SVG')
 if (svg) {
     set terminal svg size 1000,height noenhanced font 'sans,12' background '#ffffff'
 } else {

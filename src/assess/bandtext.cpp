@@ -4,6 +4,7 @@
 
 #include "assess/bands.h"
 #include "assess/figures.h"
+#include "base/say.h"
 #include "weighting/tables.h"
 
 std::string band_name(int n)
@@ -20,7 +21,7 @@ std::string band_name(int n)
 // "Operation 1, z: seat-z.psd, G^2/Hz, Wk"
 static std::string heading(const axis_spread &a)
 {
-    return "Operation " + std::to_string(a.op + 1) + ", " + axis_names[a.axis] + ": " + a.in->file + ", " +
+    return "Operation " + std::to_string(a.op + 1) + ", " + axis_names[a.axis] + ": " + shown(a.in->file) + ", " +
            units_names[a.in->units - 1] + ", " + weighting_names[a.in->weighting - 1];
 }
 

@@ -201,8 +201,8 @@ std::string day_script(const day_in &d, const day_out &o, const std::vector<reco
         line(s, "if (strstrt(GPVAL_TERMINALS, 'pngcairo') > 0) { set terminal pngcairo size 1000,%d noenhanced "
                 "font ',10' } else { set terminal png size 1000,%d noenhanced }",
              height, height);
-    // A name that starts with | would be a command to gnuplot.
-    line(s, "set output %s", quoted(picture.rfind('|', 0) == 0 ? "./" + picture : picture).c_str());
+    bool literal = picture.empty() || (picture[0] != '~' && picture[0] != '|');
+    line(s, "set output %s", quoted(literal ? picture : "./" + picture).c_str());
     line(s, "set multiplot layout %d,1 title %s", int(panels), quoted(day_title(d, o)).c_str());
     line(s, "set lmargin 10\nset rmargin 4\nset grid\nset key top left box opaque");
 

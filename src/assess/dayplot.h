@@ -39,7 +39,8 @@ std::vector<a8_point> a8_build_up(const day_in &d, int a);
 // hour at which that operation going on would reach it (reach_hours).
 double reached_at(const day_in &d, int a, double value);
 
-// The whole script: the terminal (SVG or PNG) writing to picture, the data
-// inline, the texts. records may be empty.
+// The whole script: the terminal (SVG or PNG) writing to picture, a name
+// taken literally (gnuplot would read a leading ~ as the home folder and a
+// leading | as a command), the data inline, the texts. records may be empty.
 std::string day_script(const day_in &d, const day_out &o, const std::vector<record_trace> &records,
                        const std::string &picture, bool svg);

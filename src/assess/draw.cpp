@@ -1,23 +1,22 @@
 #include "assess/draw.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #ifdef _WIN32
-#include <process.h>
 #define popen _popen
 #define pclose _pclose
 static const char path_sep = ';';
 static const char *const program = "gnuplot.exe";
-static int process_id() { return _getpid(); }
 #else
 #include <unistd.h>
 static const char path_sep = ':';
 static const char *const program = "gnuplot";
-static int process_id() { return int(getpid()); }
 #endif
 
 namespace fs = std::filesystem;
@@ -46,20 +45,9 @@ bool have_gnuplot()
     return false;
 }
 
-std::string draft_name(const std::string &picture)
-{
-    std::string base = picture + "." + std::to_string(process_id());
-    std::string d = base + ".part";
-    std::error_code ec;
-    for (int n = 1; fs::exists(fs::symlink_status(d, ec)); n++)
-        d = base + "-" + std::to_string(n) + ".part";
-    return d;
-}
-
-bool draw(const std::string &script, const std::string &draft, const std::string &picture, std::string &err)
+bool draw(const std::string &script, safe_file &draft, std::string &err)
 {
     err.clear();
-    std::error_code ec;
 #ifndef _WIN32
     // A gnuplot that ends early must not end this program with SIGPIPE.
     void (*was)(int) = std::signal(SIGPIPE, SIG_IGN);
@@ -70,12 +58,12 @@ bool draw(const std::string &script, const std::string &draft, const std::string
 #ifndef _WIN32
     std::signal(SIGPIPE, was);
 #endif
-    if (ok && fs::is_regular_file(draft, ec))
-        fs::rename(draft, picture, ec);
-    else if (ok)
+    std::error_code ec;
+    if (ok && fs::file_size(draft.hand_over(), ec) == 0)
         err = "gnuplot wrote no picture";
-    if (ok && ec)
-        err = "cannot put the picture in place: " + ec.message();
-    fs::remove(draft, ec);
+    else if (ok && !draft.commit())
+        err = std::string("cannot put the picture in place: ") + std::strerror(errno);
+    if (!ok || !err.empty())
+        draft.discard();
     return ok && err.empty();
 }

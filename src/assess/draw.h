@@ -4,14 +4,14 @@
 
 #include <string>
 
+#include "record/safe_file.h"
+
 // Whether a gnuplot program lies on PATH.
 bool have_gnuplot();
 
-// A name beside picture for gnuplot to write into first, one no file has.
-std::string draft_name(const std::string &picture);
-
-// Runs gnuplot on script, which writes the draft; then puts the draft in
-// the picture's place, so that a picture that fails halfway replaces
-// nothing. False with why in err ("" when gnuplot said it on standard
-// error itself), the draft removed.
-bool draw(const std::string &script, const std::string &draft, const std::string &picture, std::string &err);
+// Runs gnuplot on script, which writes the picture into the draft's
+// temporary file (safe_file::hand_over); then puts the draft in the
+// picture's place, so that a picture that fails halfway, or is stopped,
+// replaces nothing. False with why in err ("" when gnuplot said it on
+// standard error itself), the draft removed.
+bool draw(const std::string &script, safe_file &draft, std::string &err);

@@ -1,5 +1,6 @@
 // corvane-assess: a working day of whole-body vibration assessed from the
 // weighted levels of corvane, or levels known already.
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "assess/report.h"
 #include "assess/sources.h"
 #include "base/emit.h"
+#include "base/fileid.h"
 #include "base/say.h"
 
 const char progname[] = "corvane-assess";
@@ -32,7 +34,9 @@ int main(int argc, char **argv)
     }
 
     // The picture: said at once when it cannot be drawn, and never in the
-    // place of a file of the day.
+    // place of a file of the day; its draft made beside it before anything
+    // is read, so that a folder that takes no file is said first.
+    safe_file draft;
     if (!r.plot.empty()) {
         if (!have_gnuplot()) {
             say("corvane-assess: gnuplot is not installed (on Debian: apt-get install gnuplot-nox)");
@@ -54,6 +58,18 @@ int main(int argc, char **argv)
                     return 1;
                 }
             }
+        if (is_folder(r.plot.c_str())) {
+            say_failed(r.plot.c_str(), EISDIR);
+            return 1;
+        }
+        if (known(key_of(r.plot.c_str())) && !is_plain(r.plot.c_str())) {
+            say(why + ": not a plain file: a picture replaces only a plain file");
+            return 1;
+        }
+        if (!draft.open(r.plot)) {
+            say_failed(r.plot.c_str(), errno);
+            return 1;
+        }
     }
 
     // Each file read as corvane reads it; the first bad one ends the run,
@@ -77,11 +93,9 @@ int main(int argc, char **argv)
         const std::string &pic = r.plot;
         bool svg = pic.size() > 4 && (pic.compare(pic.size() - 4, 4, ".svg") == 0 ||
                                       pic.compare(pic.size() - 4, 4, ".SVG") == 0);
-        std::string draft = draft_name(pic), why;
-        if (!draw(day_script(r.day, o, record_traces(r.day), draft, svg), draft, pic, why)) {
-            std::string line = "corvane-assess: ";
-            show(line, reinterpret_cast<const unsigned char *>(pic.data()), pic.size());
-            say(line + ": " + (why.empty() ? "gnuplot could not draw it" : why));
+        std::string why;
+        if (!draw(day_script(r.day, o, record_traces(r.day), draft.hand_over(), svg), draft, why)) {
+            say(lead(pic.c_str()) + ": " + (why.empty() ? "gnuplot could not draw it" : why));
             return 1;
         }
     }

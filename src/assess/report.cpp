@@ -6,6 +6,7 @@
 
 #include "assess/figures.h"
 #include "base/appendf.h"
+#include "base/say.h"
 
 purpose range_of(long weighting)
 {
@@ -56,9 +57,9 @@ static std::string reach_text(double h)
 {
     if (std::isinf(h))
         return "never";
-    char b[64];
-    std::snprintf(b, sizeof b, "%.1f h%s", h, h > 24 ? ", more than a day" : "");
-    return b;
+    std::string s;
+    appendf(s, "%.1f h%s", h, h > 24 ? ", more than a day" : "");
+    return s;
 }
 
 static std::string reactions_text(unsigned bits)
@@ -74,7 +75,7 @@ static std::string reactions_text(unsigned bits)
 static std::string coverage(const axis_in &x)
 {
     purpose p = range_of(x.weighting);
-    std::string s = x.file + ": ";
+    std::string s = shown(x.file) + ": ";
     if (x.npts == 0)
         return s + "no points, none of it";
     s += g4(x.flo) + " to " + g4(x.fhi) + " Hz, ";
@@ -97,14 +98,14 @@ static std::string source_text(const axis_in &x)
     case src_level:
         return "level given";
     case src_file:
-        return x.file + ", " + units_names[x.units - 1];
+        return shown(x.file) + ", " + units_names[x.units - 1];
     case src_table:
-        return x.file + ", table column " + std::to_string(x.column ? x.column : 2) + ", " +
+        return shown(x.file) + ", table column " + std::to_string(x.column ? x.column : 2) + ", " +
                units_names[x.units - 1];
     case src_record:
         break;
     }
-    return x.file + ", record column " + std::to_string(x.column) + (x.units == 1 ? ", g" : "");
+    return shown(x.file) + ", record column " + std::to_string(x.column) + (x.units == 1 ? ", g" : "");
 }
 
 // A figure of the record table, marked where it lies above its threshold;
@@ -125,7 +126,7 @@ static void record_rows(std::string &s, const operation &op, std::vector<std::st
     for (const axis_in &x : op.ax)
         if (x.given && x.kind == src_record && std::find(seen.begin(), seen.end(), x.group) == seen.end()) {
             seen.push_back(x.group);
-            appendf(s, "  record %s: %s samples at %s Hz, T = %s s\n", x.file.c_str(), std::to_string(x.samples).c_str(),
+            appendf(s, "  record %s: %s samples at %s Hz, T = %s s\n", shown(x.file).c_str(), std::to_string(x.samples).c_str(),
                 g4(x.fs).c_str(), g4(x.fig.duration).c_str());
             if (x.fs_lead != x.fs)
                 appendf(s, "    its time column drifts: its first 10 s give %.6g Hz, %s %% off\n", x.fs_lead,

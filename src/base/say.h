@@ -13,8 +13,15 @@ extern const char progname[];
 // byte reaches the terminal, and no byte outside ASCII, whose meaning the
 // terminal decides ("\xNN"). Text between quotes has its quotes and
 // backslashes escaped too; a file name keeps its backslashes, the folder
-// separator on Windows.
-void show(std::string &line, const unsigned char *s, std::size_t n, bool quoted = false);
+// separator on Windows. With letters, a well-formed UTF-8 character that
+// prints (none of the C1 controls, line and paragraph separators or
+// direction overrides) stays as it is: a name in the user's language, in a
+// report.
+void show(std::string &line, const unsigned char *s, std::size_t n, bool quoted = false,
+          bool letters = false);
+
+// A name or argument as a report shows it: show() with letters.
+std::string shown(const std::string &text);
 
 // "progname: NAME", the name shown: how every line starts. A line grows
 // with what it holds, so a name of any length is shown whole.

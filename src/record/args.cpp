@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/say.h"
 #include "base/units.h"
 #include "base/words.h"
 #include "weighting/tables.h"
@@ -87,8 +88,10 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         if (a == "--version")
             return args_version;
     }
+    // The arguments shown as the lines show file names: no control byte
+    // of theirs reaches the terminal.
     auto fail = [&](const std::string &why) {
-        err = "corvane-record: " + why;
+        err = "corvane-record: " + shown(why);
         return args_bad;
     };
     static const char *const flags[] = {"--exponential", "--keep-offset", "--csv"};

@@ -45,24 +45,35 @@ bool outputs::open(const file_key &record)
     }
     if (!r_.weighted.empty() && !weighted_.open(r_.weighted))
         return say_failed(r_.weighted.c_str(), errno), false;
+    if (!r_.psd.empty())
+        for (int a : request_axes(r_)) {
+            psds_.push_back(std::make_unique<safe_file>());
+            std::string name = psd_name(r_.psd, a);
+            if (!psds_.back()->open(name))
+                return say_failed(name.c_str(), errno), false;
+        }
     return true;
 }
 
 bool outputs::finish(const record_out &o)
 {
-    std::vector<std::unique_ptr<safe_file>> psds;
-    for (const axis_out &x : o.axes) {
-        if (!x.nseg)
-            continue;
-        std::string name = psd_name(r_.psd, x.axis);
-        psds.push_back(std::make_unique<safe_file>());
-        if (!psds.back()->open(name) || !psds.back()->write(psd_text(x.psd, x.df)))
-            return say_failed(name.c_str(), errno), false;
-    }
+    // An axis with no PSD (a record shorter than a segment) leaves its
+    // file as it was.
+    std::vector<safe_file *> psds;
+    std::vector<int> axes = request_axes(r_);
+    for (const axis_out &x : o.axes)
+        for (std::size_t k = 0; k < psds_.size(); k++)
+            if (axes[k] == x.axis && x.nseg) {
+                if (!psds_[k]->write(psd_text(x.psd, x.df)))
+                    return say_failed(psds_[k]->target().c_str(), errno), false;
+                psds.push_back(psds_[k].get());
+            }
     if (!r_.weighted.empty() && !weighted_.commit())
         return say_failed(r_.weighted.c_str(), errno), false;
-    for (auto &p : psds)
+    for (safe_file *p : psds)
         if (!p->commit())
             return say_failed(p->target().c_str(), errno), false;
+    for (auto &p : psds_)
+        p->discard();
     return true;
 }

@@ -18,8 +18,9 @@ public:
 
     // Refuses a name that reaches the record (whose identity is record) or
     // another output, or a folder or other file that is not a plain one,
-    // and creates the weighted record's temporary file. False having said
-    // why on standard error.
+    // and creates every file's temporary file, so that a folder that is
+    // not there is said before the record is read. False having said why
+    // on standard error.
     bool open(const file_key &record);
 
     // The weighted record's file, or null when none is asked for.
@@ -33,6 +34,7 @@ private:
     const request &r_;
     std::vector<std::string> names_;   // the weighted record first, then the PSDs
     safe_file weighted_;
+    std::vector<std::unique_ptr<safe_file>> psds_;   // in the order of the axes of request_axes
 };
 
 // The axes a request names: those of its columns, or by default all three.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/appendf.h"
+#include "base/say.h"
 #include "record/psdfile.h"
 #include "weighting/tables.h"
 #include "weighting/total.h"
@@ -75,7 +76,7 @@ bool flagged(const record_figures &f)
 std::string report(const request &r, const record_out &o)
 {
     std::string s = "Whole-body vibration: the figures of an acceleration record\n\n";
-    appendf(s, "Record: %s\n", r.input.c_str());
+    appendf(s, "Record: %s\n", shown(r.input).c_str());
     // Whole numbers by to_string: the Windows C runtime's printf knows no
     // %lld or %zu.
     appendf(s, "  %s header line%s skipped; columns split by %s\n", std::to_string(o.header).c_str(),
@@ -135,11 +136,11 @@ std::string report(const request &r, const record_out &o)
         s += "\nFiles written\n";
         for (const axis_out &x : o.axes)
             if (x.nseg)
-                appendf(s, "  %s: PSD of %c, %s segments of %s samples, %s Hz apart\n", psd_name(r.psd, x.axis).c_str(),
+                appendf(s, "  %s: PSD of %c, %s segments of %s samples, %s Hz apart\n", shown(psd_name(r.psd, x.axis)).c_str(),
                     axis_names[x.axis], std::to_string(x.segments).c_str(), std::to_string(x.nseg).c_str(),
                     g4(x.df).c_str());
         if (!r.weighted.empty())
-            appendf(s, "  %s: the weighted record\n", r.weighted.c_str());
+            appendf(s, "  %s: the weighted record\n", shown(r.weighted).c_str());
     }
 
     s += "\nNotes\n";
