@@ -7,7 +7,7 @@
 
 #include "harness.h"
 #include "base/fileid.h"
-#include "run/diagnosis.h"
+#include "diagnosis/diagnosis.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "record/safe_file.h"
-#include "record/weigh.h"
+#include "files/safe_file.h"
+#include "pipeline/weigh.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "record/safe_file.h"
+#include "files/safe_file.h"
 
 // Whether a gnuplot program lies on PATH.
 bool have_gnuplot();

@@ -7,8 +7,8 @@
 #include "base/io.h"
 #include "base/say.h"
 #include "base/units.h"
-#include "record/fault.h"
-#include "record/weigh.h"
+#include "base/say_at.h"
+#include "pipeline/weigh.h"
 
 // The axes of op that the record of x's argument gives, weighted in one
 // pass, their figures put in place. A column named goes to its one axis;

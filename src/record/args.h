@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "record/weigh.h"
+#include "pipeline/weigh.h"
 
 // How the record is read and weighed, and what it is asked for beside.
 struct request : reading {

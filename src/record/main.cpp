@@ -12,10 +12,10 @@
 #include "base/io.h"
 #include "base/say.h"
 #include "record/args.h"
-#include "record/fault.h"
+#include "base/say_at.h"
 #include "record/outputs.h"
 #include "record/report.h"
-#include "record/weigh.h"
+#include "pipeline/weigh.h"
 
 const char progname[] = "corvane-record";
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "base/say.h"
-#include "record/fault.h"
+#include "base/say_at.h"
 #include "record/psdfile.h"
 
 std::vector<int> request_axes(const request &r)

@@ -9,8 +9,8 @@
 
 #include "base/fileid.h"
 #include "record/args.h"
-#include "record/safe_file.h"
-#include "record/weigh.h"
+#include "files/safe_file.h"
+#include "pipeline/weigh.h"
 
 class outputs {
 public:

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "record/args.h"
-#include "record/weigh.h"
+#include "pipeline/weigh.h"
 
 std::string report(const request &r, const record_out &o);
 std::string csv(const request &r, const record_out &o);

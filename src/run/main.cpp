@@ -4,7 +4,7 @@
 
 #include "base/io.h"
 #include "base/say.h"
-#include "run/diagnosis.h"
+#include "diagnosis/diagnosis.h"
 #include "run/dialogue.h"
 #include "run/keywait.h"
 #include "run/outfile.h"

@@ -4,7 +4,7 @@
 // stops, its message printed and why set.
 #pragma once
 
-#include "run/diagnosis.h"
+#include "diagnosis/diagnosis.h"
 #include "run/fault.h"
 
 // Reads the input stream into freq, amp and npts and closes it; sets left

@@ -1,7 +1,7 @@
 // The end of a run that a stage stopped: its message is out already.
 #pragma once
 
-#include "run/diagnosis.h"
+#include "diagnosis/diagnosis.h"
 #include "run/fault.h"
 
 // Every open stream flushed and every gathered block written, then the line

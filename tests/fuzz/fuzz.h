@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "run/diagnosis.h"
+#include "diagnosis/diagnosis.h"
 #include "run/fault.h"
 
 // Enters the scratch folder, made at the first call, with the record as the

@@ -9,7 +9,7 @@
 
 #include "fuzz.h"
 #include "base/io.h"
-#include "run/diagnosis.h"
+#include "diagnosis/diagnosis.h"
 #include "run/outfile.h"
 #include "run/run_state.h"
 #include "run/stages.h"

@@ -11,7 +11,7 @@
 
 #include "base/io.h"
 #include "base/say.h"
-#include "run/diagnosis.h"
+#include "diagnosis/diagnosis.h"
 #include "run/outfile.h"
 #include "run/run_state.h"
 #include "run/stages.h"

@@ -1,4 +1,4 @@
-#include "record/fault.h"
+#include "base/say_at.h"
 
 #include "base/say.h"
 

@@ -9,7 +9,7 @@
 
 #include "base/axes.h"
 #include "figures/figures.h"
-#include "record/timebase.h"
+#include "pipeline/timebase.h"
 
 class safe_file;
 

@@ -1,4 +1,4 @@
-#include "run/diagnosis.h"
+#include "diagnosis/diagnosis.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Two branches: POSIX (sigaction, every signal whose default ends the
 // program, blocked while a name is kept) and Windows (the C runtime's
 // signals, its unlink).
-#include "record/temps.h"
+#include "files/temps.h"
 
 #include <cerrno>
 #include <csignal>

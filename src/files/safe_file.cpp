@@ -2,7 +2,7 @@
 // that lines end in CR LF, names as given) and POSIX (rename; links
 // followed to their file; the mode and owner of the file replaced, or the
 // mode a new file takes).
-#include "record/safe_file.h"
+#include "files/safe_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "base/io.h"
-#include "record/temps.h"
+#include "files/temps.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "record/weigh.h"
+#include "pipeline/weigh.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,8 +11,8 @@
 #include "filter/design.h"
 #include "filter/filter.h"
 #include "base/numtext.h"
-#include "record/safe_file.h"
-#include "record/timebase.h"
+#include "files/safe_file.h"
+#include "pipeline/timebase.h"
 #include "table/table.h"
 #include "weighting/filters.h"
 #include "weighting/tables.h"

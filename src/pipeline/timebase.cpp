@@ -1,4 +1,4 @@
-#include "record/timebase.h"
+#include "pipeline/timebase.h"
 
 #include <cmath>
 #include <cstdio>
