@@ -11,7 +11,8 @@
 #include "figures/figures.h"
 #include "weighting/tables.h"
 
-// The weightings' names by corvane's menu number are weighting_names, ORDER W.
+// The weightings' names are weighting_names (weighting/tables.h), by corvane's
+// menu number less one, ORDER W.
 extern const char *const units_names[2];       // "G^2/Hz", "(m/s^2)^2/Hz"
 
 // Where an axis's level comes from: a level given in m/s^2, a spectrum in

@@ -55,7 +55,7 @@ static void record_rows(std::string &s, const std::string &n, int a, const axis_
         return;
     }
     row(s, n, a, "k_vdv_exp", num(health_k(a) * vdv_exposure(x, hours)));
-    bool over = f.crest > 9 || f.mtvv_ratio > mtvv_ratio_limit || f.vdv_ratio > vdv_ratio_limit;
+    bool over = f.crest > crest_limit || f.mtvv_ratio > mtvv_ratio_limit || f.vdv_ratio > vdv_ratio_limit;
     row(s, n, a, "rms_may_understate", over ? "yes" : "no");
 }
 

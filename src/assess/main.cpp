@@ -1,5 +1,5 @@
-// corvane-assess: a working day of whole-body vibration assessed from the
-// weighted levels of corvane, or levels known already.
+// corvane-assess: a working day of whole-body vibration assessed from its
+// records, spectra or levels known already.
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>

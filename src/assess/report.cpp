@@ -143,7 +143,7 @@ static void record_rows(std::string &s, const operation &op, std::vector<std::st
         if (!x.given || x.kind != src_record)
             continue;
         const record_figures &f = x.fig;
-        bool crest = f.crest > 9, mtvv = f.mtvv_ratio > mtvv_ratio_limit, vdv = f.vdv_ratio > vdv_ratio_limit;
+        bool crest = f.crest > crest_limit, mtvv = f.mtvv_ratio > mtvv_ratio_limit, vdv = f.vdv_ratio > vdv_ratio_limit;
         appendf(s, "  %c   ", axis_names[a]);
         s += marked(f.crest, crest) + marked(f.mtvv, false) + marked(f.mtvv_ratio, mtvv) + marked(f.vdv_ratio, vdv);
         s += marked(f.vdv, false);

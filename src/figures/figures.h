@@ -14,8 +14,8 @@ struct record_figures {
   double mtvv;           // largest running r.m.s., m/s^2
   double mtvv_time;      // s, the end of its window
   double vdv;            // m/s^1.75
-  double mtvv_ratio;     // mtvv / a_w          (above 1.5: flagged)
-  double vdv_ratio;      // vdv / (a_w T^1/4)   (above 1.75: flagged)
+  double mtvv_ratio;     // mtvv / a_w          (above mtvv_ratio_limit: flagged)
+  double vdv_ratio;      // vdv / (a_w T^1/4)   (above vdv_ratio_limit: flagged)
   double evdv;           // 1.4 a_w T^1/4, m/s^1.75
   double msdv;           // (integral of a_w^2 dt)^1/2, m/s^1.5 (a figure of Wf)
 };
@@ -29,6 +29,8 @@ struct trace_point {
 // The thresholds above which the running r.m.s. and the dose value add to
 // the basic r.m.s. method.
 constexpr double mtvv_ratio_limit = 1.5;
+// The crest factor above which the basic r.m.s. method does not suffice.
+constexpr double crest_limit = 9;
 constexpr double vdv_ratio_limit = 1.75;
 
 // The longest linear window taken, samples (128 MiB of squares); a longer

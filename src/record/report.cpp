@@ -158,7 +158,7 @@ std::string report(const request &r, const record_out &o)
     for (const axis_out &x : o.axes) {
         unsigned bit = 1u << x.axis;
         over |= flagged(x.fig) ? bit : 0;
-        crest9 |= x.fig.crest > 9 ? bit : 0;
+        crest9 |= x.fig.crest > crest_limit ? bit : 0;
         crest6 |= x.fig.crest > 6 ? bit : 0;
     }
     if (over)

@@ -36,7 +36,7 @@ struct run_state {
   long npts;                        // points read, 0 to maxpts
 
   band_tables tab;                  // fc and Wk .. Wb: dB when filled, power factors after conversion
-  weighting sel;                    // the chosen weighting (wsel) with its pass band fmin, fmax
+  weighting sel;                    // the chosen weighting with its pass band fmin, fmax
 };
 
 // Static storage: starts zero-filled, as a run before its dialogue.
