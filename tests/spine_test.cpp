@@ -220,7 +220,7 @@ TEST(spine_health, worked_example)
     EXPECT_NEAR(m.r, 1.22, 0.01);
     EXPECT_NEAR(m.p, 0.37, 0.01);
 
-    // R is linear in the dose: the toolkit's bands' examples.
+    // R is linear in the dose.
     const struct { double a, r; } rows[] = {{20, 0.61}, {48, 1.464}, {75, 2.287}};
     for (const auto &r : rows)
         EXPECT_NEAR(assess_spine(dzd * r.a / 40, {occupant_sex::male, 20, 20, 120}).r, r.r, 0.005) << r.a;

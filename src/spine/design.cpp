@@ -55,7 +55,8 @@ filter_design design_spine(double fs) {
   // small departure from the slow terms. Above 0.4 fs, where |H| is below
   // 4e-4, C is blended to 0 at the Nyquist frequency, so that its impulse
   // response is smooth and nearly causal: the FIR keeps 10 ms of it before
-  // the impulse, which is its delay. Half a second of taps up to 65 kHz.
+  // the impulse, which is its delay. Half a second of taps or more (255 at
+  // least), up to 65 kHz.
   const double nyq = fs / 2, fa = 0.4 * fs;
   const std::size_t ntaps = std::clamp<std::size_t>(pow2_at_least(0.5 * fs), 256, 32768) - 1;
   d.delay = std::size_t(std::ceil(0.01 * fs));
