@@ -367,4 +367,9 @@ TEST(spine_stage, blocks_and_segments)
     std::vector<double> bad(600, 1.0);
     bad[300] = NAN;
     EXPECT_FALSE(stage_run(bad, 256, true).finite);
+    const spine_result r = stage_run(bad, 256, false);
+    EXPECT_FALSE(r.finite);
+    EXPECT_EQ(r.offset, 1);
+    bad[500] = INFINITY;
+    EXPECT_FALSE(stage_run(bad, 256, false).finite);
 }

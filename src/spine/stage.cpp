@@ -11,7 +11,12 @@ constexpr double head_time = 10;    // s, the time a segment's offset is taken f
 constexpr double ring_time = 2;     // s of rest after a segment: the response's
                                     // slowest ringing falls by e^-13 in it
 
+// Of the finite values alone: a NaN would break the ordering nth_element
+// needs. The result of such a record is marked not finite anyway.
 double median(std::vector<double> v) {
+  v.erase(std::remove_if(v.begin(), v.end(), [](double a) { return !std::isfinite(a); }), v.end());
+  if (v.empty())
+    return 0;
   const std::size_t m = v.size() / 2;
   std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(m), v.end());
   const double hi = v[m];
