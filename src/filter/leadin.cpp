@@ -66,42 +66,44 @@ std::size_t best_period(std::span<const double> first, std::size_t want, std::si
   if (len < 2)
     return 0;
   const std::size_t pmax = n - len, pmin = std::min(want, pmax);
-  // The windows' cross products for every lag at once, by transform: the
-  // record's first n samples against its first len, circularly over m >= n
-  // + len points, so that no lag up to pmax wraps.
-  const std::size_t m = pow2_at_least(n + len);
-  std::vector<std::complex<double>> a(m), b(m), fa(m), fb(m);
-  for (std::size_t i = 0; i < n; i++)
-    a[i] = first[i];
-  for (std::size_t i = 0; i < len; i++)
-    b[i] = first[i];
+  // The windows' cross products c(p) = sum first[i] first[p+i], i < len,
+  // by transform, block by block of lags: each m-point transform of
+  // first[p0..p0+m) against the first len samples gives the lags p0 ..
+  // p0+m-len exactly, so that the room taken follows the window, not the
+  // stretch held.
+  const std::size_t m = pow2_at_least(2 * len), lags = m - len;
+  std::vector<std::complex<double>> win(m), spec(m), work(m);
   kissfft<double> fwd(m, false), inv(m, true);
-  fwd.transform(a.data(), fa.data());
-  fwd.transform(b.data(), fb.data());
-  for (std::size_t i = 0; i < m; i++)
-    fa[i] *= std::conj(fb[i]);
-  inv.transform(fa.data(), a.data());   // a[p] = m * sum_i first[i] first[p+i]
+  for (std::size_t i = 0; i < len; i++)
+    work[i] = first[i];
+  fwd.transform(work.data(), win.data());
 
-  // Energies of the windows: of first[0..len), and by a running sum of
-  // first[p..p+len).
   double e0 = 0;
   for (std::size_t i = 0; i < len; i++)
     e0 += first[i] * first[i];
+  // The energy of first[p..p+len), by a running sum.
   double ep = 0;
   for (std::size_t i = pmin; i < pmin + len; i++)
     ep += first[i] * first[i];
   std::size_t best = 0;
   double cost = HUGE_VAL, ebest = 0;
-  for (std::size_t p = pmin;; p++) {
-    const double e = e0 + ep;
-    if (e > 0) {
-      const double c = 1 - 2 * a[p].real() / double(m) / e;
-      if (c < cost)
-        cost = c, best = p, ebest = ep;
+  for (std::size_t p0 = pmin; p0 <= pmax; p0 += lags) {
+    for (std::size_t i = 0; i < m; i++)
+      work[i] = p0 + i < n ? first[p0 + i] : 0;
+    fwd.transform(work.data(), spec.data());
+    for (std::size_t i = 0; i < m; i++)
+      spec[i] *= std::conj(win[i]);
+    inv.transform(spec.data(), work.data());   // work[j] = m c(p0 + j), j < lags
+    for (std::size_t p = p0; p < std::min(p0 + lags, pmax + 1); p++) {
+      const double e = e0 + ep;
+      if (e > 0) {
+        const double c = 1 - 2 * work[p - p0].real() / double(m) / e;
+        if (c < cost)
+          cost = c, best = p, ebest = ep;
+      }
+      if (p < pmax)
+        ep += first[p + len] * first[p + len] - first[p] * first[p];
     }
-    if (p == pmax)
-      break;
-    ep += first[p + len] * first[p + len] - first[p] * first[p];
   }
   // A start that holds less than half the energy of the stretch that
   // matches it best is a vibration setting in, from rest: a fade or a
@@ -110,6 +112,8 @@ std::size_t best_period(std::span<const double> first, std::size_t want, std::si
 }
 
 }  // namespace
+
+double lead_in_seconds(int w) { return 3 / nominal_ranges[w].lo; }
 
 lead_in choose_lead_in(std::span<const double> first, double fs, int w, const filter_design &d) {
   // At rest: one value over a period of the range's highest frequency. The

@@ -11,8 +11,9 @@
 #include "filter/design.h"
 #include "filter/filter.h"
 
-// The first seconds of an axis that a lead-in is chosen from.
-constexpr double lead_in_seconds = 30;
+// The first seconds of an axis of weighting w that its lead-in is chosen
+// from: three periods of the lowest frequency of its range (6 s; Wf 30 s).
+double lead_in_seconds(int w);
 
 // first[0..period) played `repeats` times before first[0]; period 0: none,
 // the record starts from rest.

@@ -189,16 +189,19 @@ bool pipeline::roles(std::size_t width)
 bool pipeline::lead(table_reader &t, std::vector<double> &rows, std::vector<long long> &lines)
 {
     std::size_t k = cols_.size();
+    double held = lead_seconds;
+    for (const axis_out &x : o_.axes)
+        held = std::max(held, lead_in_seconds(x.weighting));
     for (;;) {
         std::size_t have = lines.size();
         if (have >= lead_max)
             return true;
         // Past lead_seconds by more than a time step may stray; the lead-in
-        // is chosen from lead_in_seconds.
+        // is chosen from the longer of the axes' own.
         if (have > 0) {
             double span = time_ >= 0 ? (rows[(have - 1) * k + time_] - rows[time_]) / (1 + step_tolerance)
                                      : double(have - 1) / r_.rate;
-            if (span >= std::max(lead_seconds, lead_in_seconds))
+            if (span >= held)
                 return true;
         }
         long want = long(std::min<std::size_t>(block, lead_max - have));
