@@ -72,7 +72,7 @@ std::size_t best_period(std::span<const double> first, std::size_t want, std::si
   // p0+m-len exactly, so that the room taken follows the window, not the
   // stretch held.
   const std::size_t m = pow2_at_least(2 * len), lags = m - len;
-  std::vector<std::complex<double>> win(m), spec(m), work(m);
+  std::vector<std::complex<double>> win(m), prod(m), work(m);
   kissfft<double> fwd(m, false), inv(m, true);
   for (std::size_t i = 0; i < len; i++)
     work[i] = first[i];
@@ -90,10 +90,10 @@ std::size_t best_period(std::span<const double> first, std::size_t want, std::si
   for (std::size_t p0 = pmin; p0 <= pmax; p0 += lags) {
     for (std::size_t i = 0; i < m; i++)
       work[i] = p0 + i < n ? first[p0 + i] : 0;
-    fwd.transform(work.data(), spec.data());
+    fwd.transform(work.data(), prod.data());
     for (std::size_t i = 0; i < m; i++)
-      spec[i] *= std::conj(win[i]);
-    inv.transform(spec.data(), work.data());   // work[j] = m c(p0 + j), j < lags
+      prod[i] *= std::conj(win[i]);
+    inv.transform(prod.data(), work.data());   // work[j] = m c(p0 + j), j < lags
     for (std::size_t p = p0; p < std::min(p0 + lags, pmax + 1); p++) {
       const double e = e0 + ep;
       if (e > 0) {
