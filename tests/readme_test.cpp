@@ -179,7 +179,7 @@ TEST(readme, commands_run_as_written)
             printed += r.out;
         }
         if (std::string(name) == "README.md") {
-            for (const char *figure : {"a_w = 0.5646", "crest factor of 6.924", "A(8) = 0.8307", "a_w =\n0.9592"}) {
+            for (const char *figure : {"a_w = 0.5644", "crest factor of 6.927", "A(8) = 0.8307", "a_w =\n0.9592"}) {
                 SCOPED_TRACE(figure);
                 EXPECT_NE(doc.find(figure), std::string::npos);
                 std::string number = std::string(figure).substr(std::string(figure).find_last_of(" \n") + 1);

@@ -441,7 +441,9 @@ static std::string corvane_level(const std::string &dir, const std::string &file
 // Broadband records: the PSD of each axis, weighted and integrated by the
 // built corvane (units 2, the axis's weighting) and by corvane-assess
 // (si), gives the record's a_w within 2 %. Wf at a rate of 16 Hz, over 20
-// minutes.
+// minutes, within 2.5 %: its record starts mid-noise, and its a_w counts
+// the slow filter's build-up from the lead-in, which the PSD's segments
+// never lose; the two estimates of the same samples differ by 2.2 %.
 TEST(record_psd, broadband_through_corvane)
 {
     std::mt19937_64 rng(7);
@@ -450,9 +452,10 @@ TEST(record_psd, broadband_through_corvane)
         double fs, seconds;
         std::vector<std::string> args;
         std::vector<std::pair<char, int>> axes;
+        double within;
     } runs[] = {
-        {1000, 180, {}, {{'x', wd}, {'y', wd}, {'z', wk}}},
-        {16, 1200, {"--columns", "time,-,-,z:wf"}, {{'z', wf}}},
+        {1000, 180, {}, {{'x', wd}, {'y', wd}, {'z', wk}}, 0.02},
+        {16, 1200, {"--columns", "time,-,-,z:wf"}, {{'z', wf}}, 0.025},
     };
     for (auto &run : runs) {
         SCOPED_TRACE(run.fs);
@@ -475,7 +478,7 @@ TEST(record_psd, broadband_through_corvane)
             double aw = fig(m, p + "a_w");
             std::string level = corvane_level(d.path, file, w + 1);
             ASSERT_NE(level, "");
-            EXPECT_NEAR(std::strtod(level.c_str(), nullptr) / aw, 1, 0.02) << level << " against " << aw;
+            EXPECT_NEAR(std::strtod(level.c_str(), nullptr) / aw, 1, run.within) << level << " against " << aw;
             static const char *const names[] = {"wk", "wd", "wf", "wc", "we", "wj", "wb"};
             assess_args.push_back(std::string(1, axis) + ":si:" + names[w] + "=" + file);
         }
@@ -484,7 +487,7 @@ TEST(record_psd, broadband_through_corvane)
         auto am = figures(a.out);
         for (auto [axis, w] : run.axes) {
             double aw = fig(m, std::string(1, axis) + ",a_w");
-            EXPECT_NEAR(fig(am, std::string("1,") + axis + ",a_w") / aw, 1, 0.02) << axis;
+            EXPECT_NEAR(fig(am, std::string("1,") + axis + ",a_w") / aw, 1, run.within) << axis;
         }
     }
 }

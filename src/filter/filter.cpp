@@ -97,7 +97,9 @@ void weighting_filter::convolve() {
 std::size_t weighting_filter::emit(std::uint64_t upto, double *out) {
   if (done_ < d_->delay)
     return 0;
-  const std::uint64_t end = std::min<std::uint64_t>(upto, done_ - d_->delay);
+  const std::uint64_t end = std::min<std::uint64_t>({upto, done_ - d_->delay, end_});
+  if (out_ < skip_)
+    out_ = std::min(skip_, end);
   // ready_[0] holds the FIR output done_ - 2 block_, that is the weighted
   // sample done_ - 2 block_ - delay.
   std::size_t n = 0;
@@ -121,11 +123,23 @@ std::size_t weighting_filter::run(const double *in, std::size_t n, double *out) 
   return written;
 }
 
+void weighting_filter::lead(const double *in, std::size_t n) {
+  skip_ += n;
+  double none[1];   // nothing of the lead-in is written
+  run(in, n, none);
+}
+
+std::size_t weighting_filter::follow(const double *in, std::size_t n, double *out) {
+  end_ = std::min(end_, in_);
+  return run(in, n, out);
+}
+
 std::size_t weighting_filter::finish(double *out) {
   std::size_t written = 0;
+  const std::uint64_t last = std::min(in_, end_);
   for (;;) {
-    written += emit(in_, out + written);
-    if (out_ == in_)
+    written += emit(last, out + written);
+    if (out_ == last)
       return written;
     take(nullptr, fir_in_.size() - fill_);
     convolve();

@@ -14,8 +14,8 @@
 // Weighted samples come out in step with the samples in, after a fixed
 // delay of delay() samples; finish() gives the rest as if the record were
 // followed by rest (zeros), so that over a whole record exactly as many
-// weighted samples come out as samples went in. The filter starts from rest.
-// The design must outlive the filter.
+// weighted samples come out as samples went in. The filter starts from rest,
+// or from where a lead-in took it. The design must outlive the filter.
 class weighting_filter {
 public:
   explicit weighting_filter(const filter_design &d);
@@ -25,6 +25,14 @@ public:
   // Run no more samples after it.
   std::size_t finish(double *out);
   std::size_t delay() const;
+  // Filters n samples that come before the record: they settle the filter,
+  // and their weighted samples are never given out. Only before run().
+  void lead(const double *in, std::size_t n);
+  // Filters n samples that come after the record, as its continuation:
+  // writes the record's weighted samples they complete to out, returns how
+  // many; their own weighted samples are never given out. After the last
+  // run(), before finish().
+  std::size_t follow(const double *in, std::size_t n, double *out);
 
 private:
   std::size_t take(const double *in, std::size_t n);
@@ -42,4 +50,6 @@ private:
   std::uint64_t in_ = 0;               // samples in
   std::uint64_t out_ = 0;              // weighted samples out
   std::uint64_t done_ = 0;             // FIR outputs computed
+  std::uint64_t skip_ = 0;             // samples of lead-in, whose weighted samples are dropped
+  std::uint64_t end_ = UINT64_MAX;     // the record's samples in, once a lead-out has begun
 };

@@ -10,6 +10,7 @@
 #include "base/worker.h"
 #include "filter/design.h"
 #include "filter/filter.h"
+#include "filter/leadin.h"
 #include "base/numtext.h"
 #include "files/safe_file.h"
 #include "pipeline/timebase.h"
@@ -144,6 +145,7 @@ private:
     long long written_ = 0;           // weighted rows written
     record_fault failed_;             // the worker's write fault, if any
     int slot_ = 0;                    // the next block's of the two
+    long given_[2] = {0, 0};          // the samples of each block
     int due_ = -1;                    // the block whose figures are yet to be added, or -1
     job job_{};                       // the block in the worker's hands
     worker worker_;                   // last: ended first, while all it works on is there
@@ -205,15 +207,19 @@ bool pipeline::roles(std::size_t width)
 bool pipeline::lead(table_reader &t, std::vector<double> &rows, std::vector<long long> &lines)
 {
     std::size_t k = cols_.size();
+    double held = lead_seconds;
+    for (const axis_out &x : o_.axes)
+        held = std::max(held, lead_in_seconds(x.weighting));
     for (;;) {
         std::size_t have = lines.size();
         if (have >= lead_max)
             return true;
-        // Past lead_seconds by more than a time step may stray.
+        // Past lead_seconds by more than a time step may stray; the lead-in
+        // is chosen from the longer of the axes' own.
         if (have > 0) {
             double span = time_ >= 0 ? (rows[(have - 1) * k + time_] - rows[time_]) / (1 + step_tolerance)
                                      : double(have - 1) / r_.rate;
-            if (span >= lead_seconds)
+            if (span >= held)
                 return true;
         }
         long want = long(std::min<std::size_t>(block, lead_max - have));
@@ -296,6 +302,14 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
             d = std::make_unique<filter_design>(design_weighting(x.weighting, o_.fs));
         axes_.push_back(std::make_unique<axis_run>(x, *d, o_.fs, r_));
         axes_.back()->level = level;
+        // A record cut from an ongoing vibration is weighted as if it had
+        // gone on before; with its offset kept, from rest as asked.
+        if (!r_.keep_offset) {
+            std::vector<double> first(n);
+            for (std::size_t i = 0; i < n; i++)
+                first[i] = rows[i * k + place_[a]] * r_.gravity - x.offset;
+            prime(axes_.back()->filter, first, choose_lead_in(first, o_.fs, x.weighting, *d));
+        }
         if (r_.welch) {
             x.nseg = r_.segment ? r_.segment : default_segment(o_.fs, x.weighting);
             axes_.back()->welch = std::make_unique<welch_acc>(o_.fs, x.nseg);
@@ -375,6 +389,7 @@ bool pipeline::take(const double *rows, const long long *lines, long n)
     worker_.wait();
     if (failed_.writing)
         return false;
+    given_[s] = n;
     job_ = {this, s, n};
     worker_.run(weigh_job, &job_);
     if (due_ >= 0)
@@ -413,7 +428,20 @@ bool pipeline::end()
 {
     for (auto &a : axes_) {
         std::vector<double> rest(a->filter.delay());
-        std::size_t m = a->filter.finish(rest.data());
+        std::size_t m = 0;
+        // The FIR looks ahead: the record's end is followed by a stretch of
+        // its own last samples, those of the two blocks in hand, as its start
+        // was led into; with its offset kept, by rest.
+        if (!r_.keep_offset) {
+            const int last = slot_ ^ 1;
+            std::vector<double> held;
+            if (o_.samples > given_[last])
+                held.assign(a->in[slot_].begin(), a->in[slot_].begin() + given_[slot_]);
+            held.insert(held.end(), a->in[last].begin(), a->in[last].begin() + given_[last]);
+            const filter_design &d = *designs_[std::size_t(a->out.weighting)];
+            m = follow(a->filter, held, choose_lead_out(held, o_.fs, a->out.weighting, d), rest.data());
+        }
+        m += a->filter.finish(rest.data() + m);
         a->fig.add(rest.data(), m);
         if (w_)
             a->pending.insert(a->pending.end(), rest.begin(), rest.begin() + std::ptrdiff_t(m));
