@@ -19,7 +19,7 @@
 #include "filter/filter.h"
 #include "filter/leadin.h"
 #include "filter/response.h"
-#include "record/weigh.h"
+#include "pipeline/weigh.h"
 #include "weighting/filters.h"
 
 namespace {
