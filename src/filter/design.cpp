@@ -150,14 +150,18 @@ filter_design design_weighting(int w, double fs) {
   for (std::size_t i = 0; i < ntaps; ++i)
     d.taps[i] = impulse[(i + m - d.delay) % m].real() / double(m) * tukey(i, ntaps);
 
-  d.nfft = pow2_at_least(4.0 * double(ntaps + 1));
+  set_transform(d);
+  return d;
+}
+
+void set_transform(filter_design &d) {
+  d.nfft = pow2_at_least(4.0 * double(d.taps.size() + 1));
   std::vector<cplx> padded(d.nfft);
   std::copy(d.taps.begin(), d.taps.end(), padded.begin());
   d.spectrum.resize(d.nfft);
   kissfft<double>(d.nfft, false).transform(padded.data(), d.spectrum.data());
   for (cplx &v : d.spectrum)
     v /= double(d.nfft);
-  return d;
 }
 
 double lowest_rate(int w) {

@@ -36,6 +36,10 @@ struct filter_design {
 // finite, lowest_rate(w) or more).
 filter_design design_weighting(int w, double fs);
 
+// Fills in nfft and spectrum, the transform that filters run the taps by,
+// for a design whose taps are set.
+void set_transform(filter_design &d);
+
 // The lowest rate taken for weighting w, Hz: 1 % above twice the top of its
 // nominal range (161.6 Hz; Wf 1.01 Hz), to 6 significant digits. A sinusoid
 // at the top of the range needs a rate above twice its frequency; from this

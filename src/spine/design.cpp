@@ -81,12 +81,6 @@ filter_design design_spine(double fs) {
     d.taps[i] = impulse[(i + m - d.delay) % m].real() / double(m) * w;
   }
 
-  d.nfft = pow2_at_least(4.0 * double(ntaps + 1));
-  std::vector<cplx> padded(d.nfft);
-  std::copy(d.taps.begin(), d.taps.end(), padded.begin());
-  d.spectrum.resize(d.nfft);
-  kissfft<double>(d.nfft, false).transform(padded.data(), d.spectrum.data());
-  for (cplx &v : d.spectrum)
-    v /= double(d.nfft);
+  set_transform(d);
   return d;
 }
