@@ -57,7 +57,7 @@ few = points <= 300
 psdstyle = few ? 'linespoints' : 'lines'
 facstyle = few ? 'points' : 'lines'
 
-height = spread ? 1080 : 660
+height = spread ? 1080 : 700
 set encoding utf8
 if (svg) {
     set terminal svg size 1000,height noenhanced font 'sans,12' background '#ffffff'
@@ -129,8 +129,8 @@ if (spread) {
     set bmargin at screen 0.59
     set key at screen 0.49, screen 0.55 center top box vertical
 } else {
-    set bmargin 7
-    set key below box
+    set bmargin at screen 0.24
+    set key at screen 0.49, screen 0.155 center top box vertical
 }
 
 set title title."\n".levels
