@@ -281,8 +281,10 @@ TEST(plot, refuses)
         {{"seat.psd", "other.out"},
          "corvane-plot: no file 'other.out' here: run it where the conversion ran\n"},
         {{"seat.psd"},
-         "usage: corvane-plot INPUT OUTPUT [PNG]\n"
-         "       corvane-plot INPUT UNITS OUTPUT [WEIGHTING] [PNG]\n"
+         "usage: corvane-plot [--title TEXT] INPUT OUTPUT [PNG]\n"
+         "       corvane-plot [--title TEXT] INPUT UNITS OUTPUT [WEIGHTING] [PNG]\n"
+         "  TEXT       the picture's title (default: the files' names, the units and\n"
+         "             the weighting)\n"
          "  INPUT      the input PSD file of the run\n"
          "  OUTPUT     the weighted PSD file of the run\n"
          "  PNG        the picture to write, SVG when its name ends in .svg (default\n"
@@ -391,6 +393,42 @@ static double sum_of_squares(const std::string &columns, int col)
     return sum;
 }
 
+// Where each text of an SVG picture is anchored: x, y and the text.
+struct placed {
+    double x, y;
+    std::string text;
+};
+static std::vector<placed> texts_of(const std::string &svg)
+{
+    std::vector<placed> v;
+    const std::string g = "<g transform=\"translate(";
+    for (size_t at = svg.find(g); at != std::string::npos; at = svg.find(g, at + 1)) {
+        size_t t = svg.find("<text>", at), e = svg.find("</text>", t), next = svg.find(g, at + 1);
+        if (t == std::string::npos || (next != std::string::npos && next < t))
+            continue;
+        placed p{};
+        std::istringstream(svg.substr(at + g.size())) >> p.x;
+        std::istringstream(svg.substr(svg.find(',', at) + 1)) >> p.y;
+        p.text = svg.substr(t + 6, e - t - 6);
+        v.push_back(p);
+    }
+    return v;
+}
+
+// No text lies in a plot area, where it would cross a curve, a bar or a
+// marker: the panels of a 1000 x 1080 picture span x 100 to 880, y 92 to
+// 443 above and 626 to 907 below (the tick labels sit outside them).
+static void expect_texts_clear(const std::string &svg)
+{
+    std::vector<placed> texts = texts_of(svg);
+    EXPECT_GT(texts.size(), 20u);
+    for (const placed &p : texts) {
+        SCOPED_TRACE(p.text);
+        bool inside = p.x > 100 && p.x < 880 && ((p.y > 92 && p.y < 443) || (p.y > 626 && p.y < 907));
+        EXPECT_FALSE(inside) << p.x << "," << p.y;
+    }
+}
+
 // The run's levels, range and spread as the picture gets them: the levels
 // and the bands are corvane-assess's, to the digit, and the texts name them.
 TEST(plot, levels_range_and_spread)
@@ -403,12 +441,12 @@ TEST(plot, levels_range_and_spread)
     capture c;
     plot_result p = plot(PLOT_TOOL, d.path, {"seat-z.psd", "out.psd", "seat.svg"}, c.path.c_str());
     ASSERT_EQ(p.status, 0) << p.err;
-    EXPECT_EQ(c["arg7"], "seat-z.psd (G^2/Hz) weighted by Wk into out.psd");
-    EXPECT_EQ(c["arg8"], "a_w = 0.9592 m/s^2 (Wk), input level 1.187 m/s^2 r.m.s.");
+    EXPECT_EQ(c["arg7"], "seat-z.psd (G²/Hz) weighted by Wk into out.psd");
+    EXPECT_EQ(c["arg8"], "a_w = 0.9592 m/s² (Wk), input level 1.187 m/s² r.m.s.");
     // the a_w the day's CSV gives, whole
     run_result a = launch({ASSESS_EXE, "--csv", "z=seat-z.psd"}, d.path, "");
     EXPECT_NE(c["settings"].find("\naw = 0.9591980336129878\n"), std::string::npos) << c["settings"];
-    EXPECT_NE(c["settings"].find("\ndominant_text = '4 Hz: 0.5583 m/s^2, 33.9 % of a_w^2'\n"), std::string::npos);
+    EXPECT_NE(c["settings"].find("\ndominant_text = '4 Hz: 0.5583 m/s², 33.9 % of a_w²'\n"), std::string::npos);
     EXPECT_NE(c["settings"].find("points = 23\n"), std::string::npos);
     double aw = 0.9591980336129878;
     EXPECT_NEAR(sum_of_squares(c["bands"], 3), aw * aw, 1e-12 * aw * aw);
@@ -418,15 +456,18 @@ TEST(plot, levels_range_and_spread)
 
     // The texts on the picture, in the SVG as written.
     std::string svg = slurp(d / "seat.svg");
-    for (const char *t : {"seat-z.psd (G^2/Hz) weighted by Wk into out.psd",
-                          "a_w = 0.9592 m/s^2 (Wk), input level 1.187 m/s^2 r.m.s.",
-                          "0.5 to 80 Hz: health, comfort and perception",
-                          "dominant band 4 Hz: 0.5583 m/s^2, 33.9 % of a_w^2", "a_w = 0.9592 m/s^2",
+    for (const char *t : {"seat-z.psd (G²/Hz) weighted by Wk into out.psd",
+                          "a_w = 0.9592 m/s² (Wk), input level 1.187 m/s² r.m.s.",
+                          "input PSD, seat-z.psd (G²/Hz, drawn × 9.81²)", "PSD ((m/s²)²/Hz)",
+                          "shaded: 0.5 to 80 Hz, health, comfort and perception",
+                          "dominant band, 4 Hz: 0.5583 m/s², 33.9 % of a_w²", "a_w = 0.9592 m/s²",
                           "a_w in each one-third-octave band", "a_w reached up to each frequency (ends at a_w)",
-                          "r.m.s. acceleration (m/s^2)", "power factor, 10^(dB/10)", "Wk curve, wk.out (right axis)"}) {
+                          "r.m.s. acceleration (m/s²)", "factor on the PSD: the weighting squared",
+                          "Wk curve, wk.out (right axis)"}) {
         SCOPED_TRACE(t);
-        EXPECT_NE(svg.find(t), std::string::npos);
+        EXPECT_NE(svg.find("<text>" + std::string(t) + "</text>"), std::string::npos);
     }
+    expect_texts_clear(svg);
 }
 
 // The factor axis is the weighting's, whatever the run; Wf's range is
@@ -439,12 +480,18 @@ TEST(plot, fixed_factor_axis_and_range)
     spit(d / "seat.psd", seat);
     spit(d / "mid.psd", "2 1e-3\n8 1e-3\n");
     capture c;
+    spit(d / "decade.psd", "1 1e-3\n10 1e-3\n");
+    spit(d / "one.psd", "3 1e-3\n3.0001 1e-3\n");
     const std::string health = "range marked: 0.5 to 80 Hz, health, comfort and perception\n";
+    // the frequency axis: the whole decades around the points, not the tables'
+    const std::string seat_axis = "frequency axis: 0.1 to 100 Hz\n", mid_axis = "frequency axis: 1 to 10 Hz\n";
     struct { std::string answers, drawn; } rows[] = {
-        {"seat.psd 1 1 o.psd\n", "factor axis: 1e-06 to 10\n" + health},
-        {"mid.psd 2 1 o.psd\n", "factor axis: 1e-06 to 10\n" + health},
-        {"seat.psd 1 2 o.psd\n", "factor axis: 1e-08 to 10\n" + health},
-        {"seat.psd 1 3 o.psd\n", "factor axis: 1e-09 to 10\nrange marked: 0.1 to 0.5 Hz, motion sickness\n"},
+        {"seat.psd 1 1 o.psd\n", seat_axis + "factor axis: 1e-06 to 10\n" + health},
+        {"mid.psd 2 1 o.psd\n", mid_axis + "factor axis: 1e-06 to 10\n" + health},
+        {"decade.psd 2 1 o.psd\n", mid_axis + "factor axis: 1e-06 to 10\n" + health},
+        {"one.psd 2 1 o.psd\n", mid_axis + "factor axis: 1e-06 to 10\n" + health},
+        {"seat.psd 1 2 o.psd\n", seat_axis + "factor axis: 1e-08 to 10\n" + health},
+        {"seat.psd 1 3 o.psd\n", seat_axis + "factor axis: 1e-09 to 10\nrange marked: 0.1 to 0.5 Hz, motion sickness\n"},
     };
     for (auto &r : rows) {
         SCOPED_TRACE(r.answers);
@@ -453,6 +500,47 @@ TEST(plot, fixed_factor_axis_and_range)
         ASSERT_EQ(p.status, 0) << p.err;
         EXPECT_EQ(c["drawn"], "lines of the spectra: linespoints\n" + r.drawn + "panel of bands: yes\n");
     }
+}
+
+// A title of the user's own takes the names' place; it reaches gnuplot as
+// data only, whatever it holds, and is drawn as written (control bytes as
+// the names show them).
+TEST(plot, title_can_be_set)
+{
+    if (!have_gnuplot())
+        GTEST_SKIP() << "gnuplot is not installed";
+    tmpdir d;
+    spit(d / "seat-z.psd", slurp(std::string(EXAMPLES_DIR) + "/seat-z.psd"));
+    ASSERT_EQ(run(d.path, "seat-z.psd 1 1 out.psd\n").status, 0);
+    capture c;
+    struct { std::vector<std::string> args; std::string title, svg; } rows[] = {
+        {{"--title", "Seat, coach B, 80 km/h"}, "Seat, coach B, 80 km/h", "Seat, coach B, 80 km/h"},
+        {{"--title=Sitz über Achse 2"}, "Sitz über Achse 2", "Sitz über Achse 2"},
+        {{"--title", "'.system('touch pwned').'\"; ! touch pwned\n`touch pwned` $(touch pwned) <a> &"},
+         "'.system('touch pwned').'\"; ! touch pwned\\x0A`touch pwned` $(touch pwned) <a> &",
+         "'.system('touch pwned').'\"; ! touch pwned\\x0A`touch pwned` $(touch pwned) &lt;a> &amp;"},
+        {{"--title", "-o", "--"}, "-o", "-o"},
+    };
+    for (auto &r : rows) {
+        SCOPED_TRACE(r.title);
+        std::vector<std::string> args = r.args;
+        for (const char *a : {"seat-z.psd", "out.psd", "seat.svg"})
+            args.push_back(a);
+        plot_result p = plot(PLOT_TOOL, d.path, args, c.path.c_str());
+        ASSERT_EQ(p.status, 0) << p.err;
+        EXPECT_EQ(p.err, "seat.svg: seat-z.psd (G^2/Hz) weighted by Wk into out.psd\n");
+        EXPECT_EQ(c["arg7"], r.title);
+        EXPECT_EQ(c["arg8"], "a_w = 0.9592 m/s² (Wk), input level 1.187 m/s² r.m.s.");
+        std::string svg = slurp(d / "seat.svg");
+        EXPECT_NE(svg.find("<text>" + r.svg + "</text>"), std::string::npos);
+        expect_texts_clear(svg);
+        EXPECT_FALSE(std::filesystem::exists(d / "pwned"));
+    }
+    auto before = snapshot(d.path);
+    plot_result p = plot(PLOT_TOOL, d.path, {"--title"});
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.err.substr(0, 36), "usage: corvane-plot [--title TEXT] I");
+    EXPECT_EQ(snapshot(d.path), before);
 }
 
 // The default picture takes the output's extension's place, and never the
@@ -569,7 +657,7 @@ TEST(plot, hostile_names)
         EXPECT_EQ(c["settings"], settings);
         EXPECT_EQ(c["bands"], bands);
         EXPECT_EQ(c["curve"], curve);
-        EXPECT_EQ(c["arg7"], r.in_shown + " (G^2/Hz) weighted by Wk into seat.out");
+        EXPECT_EQ(c["arg7"], r.in_shown + " (G²/Hz) weighted by Wk into seat.out");
         EXPECT_EQ(slurp(d / r.png).substr(0, png_magic.size()), png_magic);
         auto after = snapshot(d.path);
         after.erase(r.png);

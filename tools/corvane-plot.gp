@@ -1,19 +1,26 @@
 # Draws a finished corvane run. Above: the input PSD and the weighted PSD on
 # the left axis, the factors of wint.out and the weighting's curve on the
 # right, the range the weighting's assessment rests on shaded. Below, when
-# the run has a sound a_w: its one-third-octave bands as bars and the level
-# reached over frequency as a line, both in m/s^2.
+# the run has a sound a_w: its one-third-octave bands as bars, the dominant
+# one in a darker shade, and the level reached over frequency as a line, both
+# in m/s². The frequency axis spans the whole decades around the input's
+# points. Every text but the axes' names and the title is in a key outside
+# the plot areas, so that none lies over a curve, a bar or a marker.
 # Called by corvane-plot, in the run's working directory, once it has told
 # the weighting and the units from the run's files:
 #   gnuplot -c corvane-plot.gp INPUT UNITS OUTPUT TABLE WEIGHTING PICTURE TITLE LEVELS FOLDER
+# TITLE is the user's or one made of the names; like every name it is a
+# string only, never read as commands, and the terminal is noenhanced, so
+# that no character in it is markup.
 # TABLE and WEIGHTING are empty when the weighting is not told; PICTURE is
 # the draft the picture is drawn into; LEVELS is the line of the levels, or
 # why there are none. FOLDER holds "settings" (the counts records, lines and
 # points, svg 1 for an SVG picture, and with a sound a_w: aw, dominant, top
 # and dominant_text, all made of numbers checked to be numbers), "bands" (lower and upper edge, a_w and share of a_w^2,
 # a band a line) and "curve" (frequency and a_w reached); the script adds
-# "drawn", what it made of them (the style of the spectra, the factor axis,
-# the range marked, whether the panel of bands is there), for the tests to
+# "drawn", what it made of them (the style of the spectra, the frequency
+# axis, the factor axis, the range marked, whether the panel of bands is
+# there), for the tests to
 # read beside the data. INPUT is the input's name as the legend shows it
 # (its control bytes escaped); the input itself is read from the path in the
 # environment variable CORVANE_PLOT_INPUT, so that no name ever reaches the
@@ -42,15 +49,16 @@ path(f) = (f[1:1] eq '/') ? f : './'.f
 indata = '< tr "\r" "\n" < "$CORVANE_PLOT_INPUT" | awk ''{ for (i = 1; i <= NF; i++) { if (n == 200000 || $i !~ /^[-+]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][-+]?[0-9]+)?$/) exit; p[n % 2] = $i; if (++n % 2 == 0) print p[0], p[1] } }'''
 
 g2 = (units eq '1') ? 9.81**2 : 1
-unitname = (units eq '1') ? 'G^2/Hz' : '(m/s^2)^2/Hz'
-inname = sprintf('input PSD, %s (%s%s)', input, unitname, (units eq '1') ? ', drawn x 9.81^2' : '')
+unitname = (units eq '1') ? 'G²/Hz' : '(m/s²)²/Hz'
+inname = sprintf('input PSD, %s (%s%s)', input, unitname, (units eq '1') ? ', drawn × 9.81²' : '')
 
 # Markers only where they stay apart; a large spectrum is a line.
 few = points <= 300
 psdstyle = few ? 'linespoints' : 'lines'
 facstyle = few ? 'points' : 'lines'
 
-height = spread ? 980 : 640
+height = spread ? 1080 : 700
+set encoding utf8
 if (svg) {
     set terminal svg size 1000,height noenhanced font 'sans,12' background '#ffffff'
 } else {
@@ -69,9 +77,19 @@ if (weighting eq 'Wf') {
 } else {
     rlo = 0.5; rhi = 80; rname = 'health, comfort and perception'
 }
+shade = '#eef3e6'
+rtext = sprintf('shaded: %g to %g Hz, %s', rlo, rhi, rname)
 if (weighting ne '') {
-    set object 1 rectangle from rlo, graph 0 to rhi, graph 1 behind fillcolor rgb '#eef3e6' fillstyle solid noborder
-    set label 1 sprintf('%g to %g Hz: %s', rlo, rhi, rname) at rlo, graph 0.97 offset 0.5,0 left textcolor rgb '#4d6b2e'
+    set object 1 rectangle from rlo, graph 0 to rhi, graph 1 behind fillcolor rgb shade fillstyle solid noborder
+}
+
+# The frequency axis: the whole decades around the input's points (those
+# above 0 Hz, which a log axis can show), one decade at least.
+stats indata using ($1 > 0 ? $1 : NaN) nooutput
+xlo = 10**floor(log10(STATS_min) + 1e-9)
+xhi = 10**ceil(log10(STATS_max) - 1e-9)
+if (xhi <= xlo) {
+    xhi = xlo * 10
 }
 
 # The table files hold dB; -90 marks a band outside the weighting.
@@ -94,6 +112,7 @@ inband(f, w) = (f < fmin || f > fmax) ? NaN : w
 # What the picture is drawn from, beside the data in the folder.
 set print folder.'/drawn'
 print sprintf('lines of the spectra: %s', psdstyle)
+print sprintf('frequency axis: %g to %g Hz', xlo, xhi)
 if (table ne '') {
     print sprintf('factor axis: %g to 10', y2lo)
     print sprintf('range marked: %g to %g Hz, %s', rlo, rhi, rname)
@@ -106,15 +125,16 @@ set rmargin at screen 0.88
 # With the panel below, the legend of this one sits between the two.
 if (spread) {
     set multiplot
-    set tmargin at screen 0.92
-    set bmargin at screen 0.53
-    set key at screen 0.49, screen 0.49 center top box horizontal maxrows 2
+    set tmargin at screen 0.915
+    set bmargin at screen 0.59
+    set key at screen 0.49, screen 0.55 center top box vertical
 } else {
-    set bmargin 7
-    set key below box
+    set bmargin at screen 0.24
+    set key at screen 0.49, screen 0.155 center top box vertical
 }
 
 set title title."\n".levels
+set xrange [xlo:xhi]
 set logscale x
 set logscale y
 set logscale y2
@@ -124,8 +144,8 @@ set format y2 '%g'
 if (!spread) {
     set xlabel 'frequency (Hz)'
 }
-set ylabel 'PSD ((m/s^2)^2/Hz)'
-set y2label 'power factor, 10^(dB/10)'
+set ylabel 'PSD ((m/s²)²/Hz)'
+set y2label 'factor on the PSD: the weighting squared'
 set ytics nomirror
 set grid xtics ytics
 
@@ -145,34 +165,34 @@ plot indata using 1:($2*g2) with @psdstyle pt 7 ps 0.6 lw 2 \
     for [k=1:(lines > 0)] 'wint.out' using 1:(inband($1, $2)) axes x1y2 with @facstyle pt 6 ps 1 \
         title 'factor applied, wint.out (right axis)', \
     for [k=1:(table ne '')] ((table ne '') ? table : 'wint.out') using 1:(factor($2)) \
-        axes x1y2 with lines dt 2 lw 1.5 title sprintf('%s curve, %s (right axis)', weighting, table)
+        axes x1y2 with lines dt 2 lw 1.5 title sprintf('%s curve, %s (right axis)', weighting, table), \
+    for [k=1:(weighting ne '')] keyentry with boxes fillcolor rgb shade fillstyle solid border lc rgb '#b8c7a6' \
+        title rtext
 
 if (!spread) {
     exit
 }
 
 # Below, on the same frequency axis: where a_w lies.
-xlo = GPVAL_X_MIN
-xhi = GPVAL_X_MAX
 unset title
 unset logscale y
 unset logscale y2
 unset y2tics
 unset y2label
-set tmargin at screen 0.37
-set bmargin at screen 0.07
-set xrange [xlo:xhi]
-set yrange [0:aw * 1.3]
+set tmargin at screen 0.42
+set bmargin at screen 0.16
+set yrange [0:aw * 1.15]
 set format y '%g'
 set xlabel 'frequency (Hz)'
-set ylabel 'r.m.s. acceleration (m/s^2)'
-set key top left inside box opaque
-unset label 1
-set label 2 sprintf('dominant band %s', dominant_text) at dominant, top offset 0,0.8 center front
-set arrow 1 from xlo, aw to xhi, aw nohead dashtype 3 linecolor rgb '#555555'
-set label 3 sprintf('a_w = %.4g m/s^2', aw) at xhi, aw offset -0.5,0.7 right
+set ylabel 'r.m.s. acceleration (m/s²)'
+set key at screen 0.49, screen 0.097 center top box vertical
+# the dominant band, drawn again darker: the one whose edges hold its centre
+isdom(lo, hi) = (dominant >= lo && dominant <= hi) ? 1 : 0
 plot folder.'/bands' using (sqrt($1*$2)):($3/2):1:2:(0):3 with boxxyerror fillstyle solid 0.5 \
         linecolor rgb '#6a8fc7' title 'a_w in each one-third-octave band', \
+    folder.'/bands' using (sqrt($1*$2)):(isdom($1, $2) ? $3/2 : NaN):1:2:(0):3 with boxxyerror \
+        fillstyle solid 0.85 linecolor rgb '#2c4f86' title sprintf('dominant band, %s', dominant_text), \
     folder.'/curve' using 1:2 with lines lw 2.5 linecolor rgb '#c0392b' \
-        title 'a_w reached up to each frequency (ends at a_w)'
+        title 'a_w reached up to each frequency (ends at a_w)', \
+    aw with lines dashtype 3 linecolor rgb '#555555' title sprintf('a_w = %.4g m/s²', aw)
 unset multiplot
