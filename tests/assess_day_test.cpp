@@ -446,8 +446,22 @@ TEST(assess_record, bad_sources)
         {{"xyz:rec=bad.csv"}, p + "bad.csv:4: column 3 is not a number: \"0.01,0.1,x,9.8\""},
         {{"xyz:rec=five.csv"}, p + "five.csv:2: 5 columns: say what each holds with a column for each axis, "
                                    "as z:rec:c4=RECORD"},
-        {{"xy:rec=two.csv"}, p + "two.csv:2: 2 columns: say what each holds with a column for each axis, "
-                                 "as z:rec:c4=RECORD"},
+        {{"xy:rec=two.csv"}, p + "two.csv:1: the header's \"t,z\" names no column of x"},
+        {{"xy:rec=noname.csv"}, p + "noname.csv:2: 2 columns: without a time column, give the rate, as "
+                                    "xy:rec:rate=HZ=RECORD; with one, say what each holds with a column for each "
+                                    "axis, as z:rec:c4=RECORD"},
+        {{"xyz:rec=three.csv"}, p + "three.csv:1: 3 columns: without a time column, give the rate, as "
+                                    "xyz:rec:rate=HZ=RECORD; with one, say what each holds with a column for each "
+                                    "axis, as z:rec:c4=RECORD"},
+        {{"xz:rec=coarse.csv"}, p + "coarse.csv:24: time 0.021 s does not rise above 0.021 s: the time column, in "
+                                    "steps of 0.001 s, is printed too coarsely for the record's 0.000976555 s "
+                                    "(1024.01 Hz); give the rate, as z:rec:c4:rate=1024.01=RECORD, a column for each "
+                                    "axis"},
+        {{"z:rec:rate=0=three.csv"}, p + "z:rec:rate=0=three.csv: rate 0: the rate is a positive number of samples a "
+                                         "second"},
+        {{"z:rec:rate=60000=three.csv"}, p + "z:rec:rate=60000=three.csv: rate 60000: the highest rate taken is 50000 Hz"},
+        {{"z:rec:rate=200"}, p + "z:rec:rate=200: rate=HZ is followed by the record, as xyz:rec:rate=200=seat.csv"},
+        {{"z:rate=200=three.csv"}, p + "z:rate=200=three.csv: a rate belongs to a record, as z:rec:rate=200=three.csv"},
         {{"z:rec=short.csv"}, p + "short.csv: 100 samples, 0.5 s: shorter than the running r.m.s.'s 1 s"},
         // At twice the top of the range the top is lost to its phase.
         {{"z:rec=at160.csv"}, p + "at160.csv: a rate of 160 Hz is too low for Wk, whose range reaches 80 Hz: it "
@@ -475,9 +489,17 @@ TEST(assess_record, bad_sources)
         SCOPED_TRACE(c.err);
         tmpdir d;
         spit(d / "bad.csv", "time,x,y,z\n0,0.1,0.2,9.8\n0.005,0.1,0.2,9.8\n0.01,0.1,x,9.8\n");
-        spit(d / "five.csv", "t,a,x,y,z\n0,1,0.1,0.2,9.8\n");
+        spit(d / "five.csv", "t,a,b,c,d\n0,1,0.1,0.2,9.8\n");
         spit(d / "two.csv", "t,z\n0,9.8\n0.005,9.8\n");
         spit(d / "short.csv", make_record(200, 0.5, [](double) { return std::vector<double>{9.8}; }, "t,z"));
+        spit(d / "three.csv", "0.1,0.2,9.8\n0.1,0.2,9.8\n");
+        spit(d / "noname.csv", "t,a\n0,9.8\n0.005,9.8\n");
+        std::string coarse = "time,x,y,z\n";
+        char b[96];
+        for (int i = 0; i < 3072; i++)
+            coarse += std::string(b, std::size_t(std::snprintf(b, sizeof b, "%.3f,%.6g,0,9.81\n", i / 1024.,
+                                                                  std::sin(2 * pi * 3 * i / 1024))));
+        spit(d / "coarse.csv", coarse);
         spit(d / "at160.csv", make_record(160, 2, [](double t) { return std::vector<double>{std::sin(t)}; }, "t,z"));
         spit(d / "at1.csv", make_record(1, 20, [](double t) { return std::vector<double>{std::sin(t)}; }, "t,z"));
         spit(d / "zero.csv", "f,psd\n1,1\n2,0\n3,1\n");
@@ -493,6 +515,99 @@ TEST(assess_record, bad_sources)
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.err + "\n");
     }
+}
+
+// A record without time takes its rate as corvane-record does, and gives
+// the figures the same samples give with their time column; named by its
+// column, a timed record's time is left unread.
+TEST(assess_record, rate_of_a_record_without_time)
+{
+    tmpdir d;
+    auto sig = [](double t) {
+        return std::vector<double>{0.3 * std::sin(2 * pi * 3 * t), 0.2 * std::sin(2 * pi * 5 * t),
+                                   9.81 + 0.5 * std::sin(2 * pi * 4 * t)};
+    };
+    std::string timed = make_record(200, 12, sig, "time,x,y,z"), bare;
+    for (std::size_t at = timed.find('\n') + 1; at < timed.size(); at = timed.find('\n', at) + 1) {
+        std::size_t comma = timed.find(',', at);
+        bare += timed.substr(comma + 1, timed.find('\n', at) - comma);
+    }
+    spit(d / "timed.csv", timed);
+    spit(d / "bare.csv", bare);
+    // The figures' lines of the CSV, without the source's name and column.
+    auto figures = [&](const std::vector<std::string> &axes) {
+        std::vector<std::string> args = {"--csv", "--hours", "4"};
+        args.insert(args.end(), axes.begin(), axes.end());
+        run_result r = assess(args, d.path);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string kept;
+        for (std::size_t at = 0; at < r.out.size(); at = r.out.find('\n', at) + 1) {
+            std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+            if (line.find(",record,") == std::string::npos && line.find(",column,") == std::string::npos &&
+                line.find(",column_name,") == std::string::npos)
+                kept += line + "\n";
+        }
+        return kept;
+    };
+    const std::string want = figures({"xyz:rec=timed.csv"});
+    EXPECT_NE(want.find("1,z,a_w,"), std::string::npos) << want;
+    EXPECT_EQ(figures({"xyz:rec:rate=200=bare.csv"}), want);
+    EXPECT_EQ(figures({"x:rec:c2:rate=200=timed.csv", "y:rec:c3:rate=200=timed.csv", "z:rec:c4:rate=200=timed.csv"}),
+              want);
+    EXPECT_EQ(figures({"x:rec:c1:rate=200=bare.csv", "y:rec:c2:rate=200=bare.csv", "z:rec:c3:RATE=200=bare.csv"}),
+              want);
+}
+
+// The axes of a record are taken by the header's names where it has them,
+// and the letters of the argument give the order of their columns: a
+// header that holds them in another order is refused, and without names
+// the letters' order is the columns'.
+TEST(assess_record, columns_by_name)
+{
+    tmpdir d;
+    auto sig = [](double t) {
+        return std::vector<double>{0.3 * std::sin(2 * pi * 3 * t), 0.2 * std::sin(2 * pi * 5 * t),
+                                   9.81 + 0.5 * std::sin(2 * pi * 4 * t)};
+    };
+    auto zyx = [&](double t) {
+        std::vector<double> v = sig(t);
+        return std::vector<double>{v[2], v[1], v[0]};
+    };
+    spit(d / "xyz.csv", make_record(200, 12, sig, "time,x,y,z"));
+    spit(d / "d4.csv", make_record(200, 12, zyx, "time,az,ay,ax"));
+    std::string bare = make_record(200, 12, zyx, "");
+    spit(d / "bare.csv", bare.substr(1));
+    auto csv = [&](const std::string &axes) {
+        run_result r = assess({"--csv", "--hours", "4", axes}, d.path);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::map<std::string, std::string> m;
+        for (std::size_t at = 0; at < r.out.size(); at = r.out.find('\n', at) + 1) {
+            std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+            std::size_t comma = line.rfind(',');
+            m[line.substr(0, comma)] = line.substr(comma + 1);
+        }
+        return m;
+    };
+    auto want = csv("xyz:rec=xyz.csv");
+    for (const char *axes : {"zyx:rec=d4.csv", "xyz:rec=d4.csv"}) {
+        SCOPED_TRACE(axes);
+        auto got = csv(axes);
+        for (const char *k : {"1,x,a_w", "1,y,a_w", "1,z,a_w", "1,z,vdv", "1,x,mtvv"})
+            EXPECT_EQ(got[k], want[k]) << k;
+        EXPECT_EQ(got["1,z,column"], "2");
+        EXPECT_EQ(got["1,x,column_name"], "ax");
+    }
+    EXPECT_EQ(csv("z:rec=d4.csv")["1,z,a_w"], want["1,z,a_w"]);
+    EXPECT_EQ(csv("z:rec=d4.csv")["1,z,column_name"], "az");
+    // Without names, letters out of the columns' order x, y, z are refused.
+    run_result r = assess({"--hours", "4", "zyx:rec=bare.csv"}, d.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "corvane-assess: bare.csv: no header names the axes, so the columns are taken in the order x, y, "
+                     "z: give the axes so (xyz), or a column for each, as z:rec:c2=RECORD\n");
+    r = assess({"--hours", "4", "x:rec:c2=d4.csv"}, d.path);
+    EXPECT_EQ(r.err, "corvane-assess: d4.csv:1: column 2 holds z by the header's \"time,az,ay,ax\", but x by "
+                     "x:rec:c2=d4.csv\n");
 }
 
 // Every quantity of the CSV, for records, tables, spectra and levels, is

@@ -626,6 +626,49 @@ TEST(record_run, epoch_time)
     EXPECT_EQ(r.err, "corvane-record: back.csv:4: time 1700000000.00003 s does not rise above 1700000000.00004 s\n");
 }
 
+// A header that names the axes, in any order and beside other columns, in
+// the units it says, decides which column is which: the figures are those
+// of the same record written time,x,y,z in m/s^2.
+TEST(record_run, columns_by_name)
+{
+    tmpdir d;
+    auto sig = [](double t) {
+        return std::vector<double>{0.3 * std::sin(2 * pi * 3 * t), 0.2 * std::sin(2 * pi * 5 * t),
+                                   9.81 + 0.5 * std::sin(2 * pi * 4 * t)};
+    };
+    spit(d / "plain.csv", make_record(400, 12, sig));
+    std::string g = "Time [s],Temp,Accel Z (g),Accel X (g),Accel Y (g)\n", ms = "t (ms);az;ay;ax\n";
+    char b[160];
+    for (int i = 0; i < 400 * 12; i++) {
+        double t = i / 400.;
+        std::vector<double> v = sig(t);
+        g.append(b, std::size_t(std::snprintf(b, sizeof b, "%.9g,21.5,%.12g,%.12g,%.12g\n", t, v[2] / 9.81,
+                                              v[0] / 9.81, v[1] / 9.81)));
+        ms.append(b, std::size_t(std::snprintf(b, sizeof b, "%.9g;%.9g;%.9g;%.9g\n", t * 1000, v[2], v[1], v[0])));
+    }
+    spit(d / "g.csv", g);
+    spit(d / "ms.csv", ms);
+    run_result p = record({"--csv", "plain.csv"}, d.path);
+    ASSERT_EQ(p.status, 0) << p.err;
+    auto want = figures(p.out);
+    for (const char *name : {"g.csv", "ms.csv"}) {
+        SCOPED_TRACE(name);
+        run_result r = record({"--csv", name}, d.path);
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto got = figures(r.out);
+        EXPECT_EQ(got[",rate"], "400");
+        for (const char *k : {"x,a_w", "y,a_w", "z,a_w", "z,vdv", "x,mtvv", "z,offset"})
+            EXPECT_NEAR(fig(got, k), fig(want, k), 1e-8 * fig(want, k)) << k;
+    }
+    run_result r = record({"--columns", "time,x,y,z", "ms.csv"}, d.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "corvane-record: ms.csv:1: column 2 holds z by the header's \"t (ms),az,ay,ax\", but x by "
+                     "--columns time,x,y,z\n");
+    spit(d / "volts.csv", "time,x (V)\n0,1\n");
+    r = record({"volts.csv"}, d.path);
+    EXPECT_EQ(r.err, "corvane-record: volts.csv:1: column 2, \"x (V)\": units not known: m/s^2, g or mg\n");
+}
+
 // The offset is each axis's mean over its first 10 s at every rate: at
 // 10 kHz, with the time column or the rate given, 1.4 here, where the first
 // 65536 samples' would be 1.
@@ -748,6 +791,22 @@ TEST(record_run, bad_input)
         std::snprintf(b, sizeof b, "%.9g", 99 * 0.005 + share * 0.005);
         return text.replace(at, comma - at, b);
     };
+    // 1024 Hz for 3 s, the time in seconds (unit 1) or ms (1000) to 3 decimals.
+    auto coarse = [&](double unit) {
+        std::string text = "time,x,y,z\n";
+        char b[96];
+        for (int i = 0; i < 3072; i++)
+            text += std::string(b, std::size_t(std::snprintf(b, sizeof b, "%.3f,%.6g,0,9.81\n", i * unit / 1024,
+                                                                std::sin(2 * pi * 3 * i / 1024))));
+        return text;
+    };
+    // Each value held for 4 rows, as a phone writes its sensor's at 200 Hz.
+    std::string phone;
+    for (int i = 0; i < 400; i++) {
+        char b[96];
+        phone += std::string(b, std::size_t(std::snprintf(b, sizeof b, "%.3f,0.1,9.8,5\n",
+                                                          0.3 * std::sin(2 * pi * 3 * (i / 4 * 4) / 200.) - 0.152)));
+    }
     struct {
         std::vector<std::string> args;
         std::string err;
@@ -758,11 +817,34 @@ TEST(record_run, bad_input)
         {{"short-row.csv"}, p + "short-row.csv:4: no column 4: \"0,01;1;2\""},
         {{"nan.csv"}, p + "nan.csv:3: column 3 is not a finite number: \"0.005 0 NaN 0\""},
         {{"words.csv"}, p + "words.csv: no line of numbers"},
-        {{"three.csv"}, p + "three.csv:2: 3 columns: say what each holds with --columns, as --columns time,z"},
-        {{"--rate", "200", "good.csv"},
-         p + "good.csv:2: 4 columns: say what each holds with --columns, as --columns z"},
+        // Three columns may be axes without time: the rate is their fix.
+        {{"three.csv"}, p + "three.csv:2: 3 columns: without a time column, give the rate with --rate; with one, "
+                                "say what each holds with --columns, as --columns time,z"},
+        // Axes named without time.
+        {{"xyz.csv"}, p + "xyz.csv: no time column: name one with --columns, or give the rate with --rate"},
+        // 1024 Hz written to 1 ms: a step of 0 s now and then.
+        {{"coarse.csv"}, p + "coarse.csv:24: time 0.021 s does not rise above 0.021 s: the time column, in steps of "
+                                 "0.001 s, is printed too coarsely for the record's 0.000976555 s (1024.01 Hz); give "
+                                 "the rate with --rate 1024.01 and leave the time column out, as --columns -,x,y,z"},
+        {{"--columns", "time,-,-,z:wb", "coarse.csv"},
+         p + "coarse.csv:24: time 0.021 s does not rise above 0.021 s: the time column, in steps of 0.001 s, is "
+             "printed too coarsely for the record's 0.000976555 s (1024.01 Hz); give the rate with --rate 1024.01 and "
+             "leave the time column out, as --columns -,-,-,z:wb"},
+        // The same time in milliseconds.
+        {{"ms.csv"}, p + "ms.csv: a rate of 1.02396 Hz is too low for Wd, whose range reaches 80 Hz: it takes a rate "
+                         "of 161.6 Hz or more; the time column looks like milliseconds, which make it 1023.96 Hz: "
+                         "give the rate with --rate 1023.96 and leave the time column out, as --columns -,x,y,z"},
+        // A phone's x, y, z and its interval in ms: x read as time.
+        {{"phone.csv"}, p + "phone.csv:21: time 0.133 s falls below 0.147 s: column 1 holds no time; for a record "
+                                "without one, give the rate with --rate and say what each column holds with "
+                                "--columns, - for one left out"},
+        {{"--rate", "200", "unnamed.csv"},
+         p + "unnamed.csv:2: 4 columns: say what each holds with --columns, as --columns z"},
+        {{"--columns", "x,y,z", "unnamed.csv"},
+         p + "unnamed.csv: no time column: name one with --columns, or give the rate with --rate"},
+        // The header's names and the columns asked for disagree.
         {{"--columns", "x,y,z", "good.csv"},
-         p + "good.csv: no time column: name one with --columns, or give the rate with --rate"},
+         p + "good.csv:1: column 1 holds time by the header's \"time,x,y,z\", but x by --columns x,y,z"},
         {{"--columns", "time,-,-,-,z", "good.csv"}, p + "good.csv:2: no column 5: \"0,0,0,0\""},
         {{"repeat.csv"}, p + "repeat.csv:4: time 0.005 s does not rise above 0.005 s"},
         {{"late.csv"}, p + "late.csv:101: a time step of 0.005055 s, not within 1 % of the record's 0.005 s (200 Hz)"},
@@ -844,7 +926,12 @@ TEST(record_run, bad_input)
         spit(d / "short-row.csv", "time;x;y;z\n0;1;2;3\n0,005;1;2;3\n0,01;1;2\n");
         spit(d / "nan.csv", "t x y z\n0 0 0 0\n0.005 0 NaN 0\n");
         spit(d / "words.csv", "time,x,y,z\nno numbers, here\n");
-        spit(d / "three.csv", "time,x,z\n0,1,2\n");
+        spit(d / "three.csv", "time,a,b\n0,1,2\n");
+        spit(d / "unnamed.csv", "a,b,c,d" + good.substr(good.find('\n')));
+        spit(d / "xyz.csv", "x y z\n0.1 0.2 9.8\n0.1 0.2 9.8\n");
+        spit(d / "coarse.csv", coarse(1));
+        spit(d / "ms.csv", coarse(1000));
+        spit(d / "phone.csv", phone);
         spit(d / "repeat.csv", "time,x,y,z\n0,0,0,0\n0.005,0,0,0\n0.005,0,0,0\n");
         spit(d / "late.csv", late(0.011));
         spit(d / "slow.csv", make_record(100, 2, steady));

@@ -7,6 +7,7 @@
 
 #include "base/say.h"
 #include "base/words.h"
+#include "pipeline/timebase.h"
 
 const char usage[] =
     "Usage: corvane-assess [OPTION]... --hours H AXIS=SOURCE... [--hours H ...]...\n"
@@ -27,7 +28,9 @@ const char usage[] =
     "  AXES:rec=RECORD  the axes from an acceleration record, weighted in time as\n"
     "                   corvane-record weights it: xyz:rec=seat.csv takes x, y, z\n"
     "                   from the columns time,x,y,z; z:rec=ride.csv from time,z;\n"
-    "                   :c4 names the column of one axis, :g a record in g\n"
+    "                   :c4 names the column of one axis, :g a record in g;\n"
+    "                   a record without time takes its rate last, as\n"
+    "                   xyz:rec:rate=200=seat.csv (with :c4, column 1 unread)\n"
     "  AXIS:table=FILE  a PSD exported as a table (header, separators, decimal\n"
     "                   commas): frequency, then the PSD, or its column named, :c3\n"
     "  --units g|si     units of the PSD files that name none: g for G^2/Hz (the\n"
@@ -98,8 +101,8 @@ static bool given(const operation &op)
     return false;
 }
 
-// The column of a table's or record's values, "c2" and on: the first
-// holds the frequency or the time. 0 when mod is no column; -1 for one
+// The column of a table's or record's values, "c1" and on: the first
+// holds the frequency or the time, unless a record's rate is given. 0 when mod is no column; -1 for one
 // out of range.
 static long column_mod(const std::string &mod)
 {
@@ -108,7 +111,7 @@ static long column_mod(const std::string &mod)
     if (mod.size() > 6)
         return -1;
     long c = std::stol(mod.substr(1));
-    return c >= 2 && c <= long(maxcolumn) ? c : -1;
+    return c >= 1 && c <= long(maxcolumn) ? c : -1;
 }
 
 // One AXIS[:MOD]...=SOURCE into the last operation; why not, or "". A file
@@ -123,6 +126,19 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops, i
         return a + ": not an axis: write AXIS=FILE or AXIS=LEVEL, as z=seat-z.psd";
     std::vector<std::string> left = split(lower(a.substr(0, eq)), ':');
     std::string src = a.substr(eq + 1);
+    // A record's rate, the last of its modifiers: rate=HZ, then = and the
+    // record (so that a name holding = stays whole).
+    double rate = 0;
+    if (left.size() > 1 && left.back() == "rate") {
+        std::size_t to = a.find('=', eq + 1);
+        if (to == std::string::npos)
+            return a + ": rate=HZ is followed by the record, as xyz:rec:rate=200=seat.csv";
+        std::string value = a.substr(eq + 1, to - eq - 1);
+        if (std::string why = rate_why(value, rate); !why.empty())
+            return a + ": rate " + value + ": " + why;
+        left.pop_back();
+        src = a.substr(to + 1);
+    }
     source_kind kind = src_level;
     double v = 0;
     long w = 0, u = 0, col = 0;
@@ -164,6 +180,11 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops, i
         ops.emplace_back();
     if (ops.empty())
         return a + ": no operation yet: give its duration first, as --hours 8 " + a;
+    if (col == 1 && !(rate > 0 && kind == src_record))
+        return a + ": c1: the column of the values is c2 to c" + std::to_string(maxcolumn) +
+               ": the first holds the time or the frequency";
+    if (rate > 0 && kind != src_record)
+        return a + ": a rate belongs to a record, as " + axes + ":rec:rate=" + a.substr(eq + 1);
     if (col && kind == src_level)
         return a + ": a column belongs to a record or a table, as " + axes + ":rec:c" + std::to_string(col) + "=" + src;
     if (col && bits & (bits - 1))
@@ -194,6 +215,7 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops, i
         x.weighting = w ? w : posture_weighting(k);
         x.units = kind == src_record && !u ? 2 : u;   // a record in m/s^2 unless it says g
         x.column = col;
+        x.rate = rate;
         x.group = group;
         if (kind == src_level)
             x.a_w = v;

@@ -81,7 +81,9 @@ std::string csv(const day_in &d, const day_out &o)
             } else if (x.kind == src_record) {
                 row(s, n, a, "record", x.file);
                 row(s, n, a, "column", std::to_string(x.column));
-                row(s, n, a, "units", x.units == 1 ? "g" : "m/s^2");
+                if (!x.column_name.empty())
+                    row(s, n, a, "column_name", x.column_name);
+                row(s, n, a, "units", x.units == 1 ? "g" : x.units == 3 ? "mg" : "m/s^2");
             }
             row(s, n, a, "weighting", weighting_names[x.weighting - 1]);
             row(s, n, a, "a_w", num(x.a_w));

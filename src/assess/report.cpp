@@ -105,7 +105,7 @@ static std::string source_text(const axis_in &x)
     case src_record:
         break;
     }
-    return shown(x.file) + ", record column " + std::to_string(x.column) + (x.units == 1 ? ", g" : "");
+    return shown(x.file) + ", record column " + std::to_string(x.column) + (x.units == 1 ? ", g" : x.units == 3 ? ", mg" : "");
 }
 
 // A figure of the record table, marked where it lies above its threshold;

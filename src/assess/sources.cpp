@@ -1,5 +1,6 @@
 #include "assess/sources.h"
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 
@@ -24,12 +25,23 @@ static bool read_record(operation &op, const axis_in &x, std::size_t trace)
             bits |= 1u << a;
     r.gravity = x.units == 1 ? g_si : 1;
     r.columns_hint = "a column for each axis, as z:rec:c4=RECORD";
+    r.asked_by = x.arg;
+    r.rate = x.rate;
+    std::string axes;
+    for (int a = 0; a < naxes; a++)
+        if (bits >> a & 1)
+            axes += axis_names[a];
+    r.rate_hint = axes + ":rec:rate=HZ=RECORD";
+    r.unread_hint = "z:rec:c4:rate=HZ=RECORD, a column for each axis";
     if (x.column) {
         r.columns.resize(std::size_t(x.column));
-        r.columns[0].axis = col_time;
+        r.columns[0].axis = x.rate > 0 ? col_skip : col_time;
         r.columns.back() = {__builtin_ctz(bits), int(x.weighting - 1)};
     } else {
         r.only = bits;
+        // The letters as written: the order of the axes' columns.
+        for (char c : x.arg.substr(0, x.arg.find_first_of(":=")))
+            r.order += char(std::tolower((unsigned char)c));
         // The axes of one argument name one weighting, or each its posture's.
         bool one = true;
         for (int a = 0; a < naxes; a++)
@@ -59,6 +71,8 @@ static bool read_record(operation &op, const axis_in &x, std::size_t trace)
         y.fs_lead = o.timed ? o.fs_lead : o.fs;
         y.samples = o.samples;
         y.column = long(ao.column + 1);
+        y.column_name = ao.name;
+        y.units = ao.units == g_si ? 1 : ao.units == 1 ? 2 : 3;   // g, m/s^2, mg
         y.trace = ao.trace;
     }
     return true;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/words.h"
+
 double rate_of(const double *t, std::size_t n)
 {
     return rate_of_span(t[0], t[n - 1], (long long)(n - 1));
@@ -22,4 +24,13 @@ step_check check_step(double before, double t, double fs)
     if (!(t > before))
         return step_not_rising;
     return std::fabs((t - before) * fs - 1) <= step_tolerance ? step_ok : step_uneven;
+}
+
+std::string rate_why(const std::string &value, double &v)
+{
+    if (!finite_number(value, v) || v <= 0)
+        return "the rate is a positive number of samples a second";
+    if (v > max_rate)
+        return "the highest rate taken is 50000 Hz";
+    return "";
 }

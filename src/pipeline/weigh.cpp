@@ -1,6 +1,7 @@
 #include "pipeline/weigh.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "filter/leadin.h"
 #include "base/numtext.h"
 #include "files/safe_file.h"
+#include "pipeline/names.h"
 #include "pipeline/timebase.h"
 #include "table/table.h"
 #include "weighting/filters.h"
@@ -35,6 +37,20 @@ std::string g4(double v)
     char b[32];
     std::snprintf(b, sizeof b, "%.4g", v);
     return b;
+}
+
+std::string g15(double v)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%.15g", v);
+    return b;
+}
+
+// hint with its HZ in place of the rate.
+std::string replace_hz(std::string hint, const std::string &rate)
+{
+    std::size_t at = hint.find("HZ");
+    return at == std::string::npos ? hint : hint.replace(at, 2, rate);
 }
 
 // One axis on its way: its filter over a design shared with the axes of
@@ -101,7 +117,7 @@ private:
     }
 
     bool flow(std::FILE *in);
-    bool roles(std::size_t width);
+    bool roles(std::size_t width, const std::vector<std::string> &names);
     bool lead(table_reader &t, std::vector<double> &rows, std::vector<long long> &lines);
     bool setup(const std::vector<double> &rows, const std::vector<long long> &lines);
     bool take(const double *rows, const long long *lines, long n);
@@ -124,18 +140,35 @@ private:
         f_.why = why;
         return false;
     }
-    bool not_rising(long long line, double t, double before)
+    bool not_rising(long long line, double t, double before, const std::string &why = "")
     {
-        return fault(line, "time " + num(base_ + t) + " s does not rise above " + num(base_ + before) + " s");
+        return fault(line, "time " + num(base_ + t) + " s does not rise above " + num(base_ + before) + " s" + why);
     }
+    std::string rate_fix(const std::string &fs) const;
+    // The time column of n rows in seconds, where its name says ms.
+    void in_seconds(double *rows, long n) const
+    {
+        if (time_ >= 0 && time_units_ != 1)
+            for (long i = 0; i < n; i++)
+                rows[std::size_t(i) * cols_.size() + std::size_t(time_)] *= time_units_;
+    }
+    std::string no_time() const
+    {
+        return r_.unread_hint.empty() ? "for a record without one, give the rate with --rate and say what each "
+                                        "column holds with --columns, - for one left out"
+                                      : "for a record without one, give the rate, as " + r_.unread_hint;
+    }
+    bool lead_not_rising(const std::vector<double> &t, const std::vector<long long> &lines, std::size_t at);
 
     const reading &r_;
     record_out &o_;
     record_fault &f_;
     safe_file *w_;
     double rate_;                     // Hz, the rate to weigh at, or 0
+    std::vector<column_role> roles_;  // what each cell holds
     std::vector<std::size_t> cols_;   // the cells read, rising
     int time_ = -1;                   // the time's place among them, or -1
+    double time_units_ = 1;           // s per unit of the time column
     std::vector<int> place_;          // each axis's place among them, as o_.axes
     std::vector<std::unique_ptr<filter_design>> designs_;
     std::vector<std::unique_ptr<axis_run>> axes_;
@@ -155,20 +188,38 @@ private:
 // columns and, with a rate given, x,y,z for three; with only some axes
 // asked for, those after the time, in the order x, y, z, when the record
 // has as many columns.
-bool pipeline::roles(std::size_t width)
+bool pipeline::roles(std::size_t width, const std::vector<std::string> &names)
 {
     std::vector<column_role> roles = r_.columns;
-    if (roles.empty()) {
+    bool named = false;
+    if (std::string why = roles_by_name(names, {r_.columns, r_.only, r_.rate, r_.gravity, r_.asked_by}, width, roles, named);
+        !why.empty())
+        return fault(o_.header, why);
+    if (!named && roles.empty()) {
         std::size_t want = r_.rate > 0 ? 3 : 4, asked = std::size_t(__builtin_popcount(r_.only));
         bool few = r_.only && width == asked + (r_.rate > 0 ? 0 : 1) && width != want;
-        if (width != want && !few)
-            return fault(o_.header + 1, std::to_string(width) + (width == 1 ? " column" : " columns") +
-                                            ": say what each holds with " +
+        if (width != want && !few) {
+            // Three or fewer columns may be axes without time, which take a rate.
+            std::string rate = r_.rate > 0 || width > 3 ? ""
+                               : r_.rate_hint.empty() ? "without a time column, give the rate with --rate; with one, "
+                                                      : "without a time column, give the rate, as " +
+                                                            replace_hz(r_.rate_hint, "HZ") + "; with one, ";
+            return fault(o_.header + 1, std::to_string(width) + (width == 1 ? " column" : " columns") + ": " + rate +
+                                            "say what each holds with " +
                                             (r_.columns_hint ? std::string(r_.columns_hint)
                                                              : std::string("--columns, as --columns ") +
                                                                    (r_.rate > 0 ? "z" : "time,z")));
+        }
         if (r_.rate <= 0)
             roles.push_back({col_time, -1});
+        // Without names the columns go x, y, z: axes asked for in another
+        // order would be read as they are not.
+        if (!std::is_sorted(r_.order.begin(), r_.order.end())) {
+            std::string so = r_.order;
+            std::sort(so.begin(), so.end());
+            return fault(o_.header, "no header names the axes, so the columns are taken in the order x, y, z: "
+                                    "give the axes so (" + so + "), or a column for each, as z:rec:c2=RECORD");
+        }
         for (int a = 0; a < naxes; a++)
             if (!few || r_.only >> a & 1)
                 roles.push_back({a, -1});
@@ -179,6 +230,7 @@ bool pipeline::roles(std::size_t width)
     }
     if (r_.rate <= 0 && std::none_of(roles.begin(), roles.end(), [](auto &c) { return c.axis == col_time; }))
         return fault(0, "no time column: name one with --columns, or give the rate with --rate");
+    roles_ = roles;
     for (int a = 0; a < naxes; a++)
         for (std::size_t c = 0; c < roles.size(); c++)
             if (roles[c].axis == a) {
@@ -188,18 +240,86 @@ bool pipeline::roles(std::size_t width)
                               : r_.weighting >= 0 ? r_.weighting
                                                   : default_weighting(a);
                 x.column = c;
+                x.units = roles[c].units > 0 ? roles[c].units : r_.gravity;
+                if (roles[c].named)
+                    x.name = names[c];
                 o_.axes.push_back(x);
             }
     for (std::size_t c = 0; c < roles.size(); c++) {
         if (roles[c].axis == col_skip)
             continue;
-        if (roles[c].axis == col_time)
+        if (roles[c].axis == col_time) {
             time_ = int(cols_.size());
+            time_units_ = roles[c].units > 0 ? roles[c].units : 1;
+        }
         cols_.push_back(c);
     }
     for (const axis_out &x : o_.axes)
         place_.push_back(int(std::find(cols_.begin(), cols_.end(), x.column) - cols_.begin()));
     return true;
+}
+
+// How to weigh at rate fs with the time column left unread.
+std::string pipeline::rate_fix(const std::string &fs) const
+{
+    if (!r_.unread_hint.empty())
+        return "give the rate, as " + replace_hz(r_.unread_hint, fs);
+    std::string list;
+    std::size_t used = 0;
+    for (std::size_t c = 0; c < roles_.size(); c++)
+        if (roles_[c].axis >= 0)
+            used = c + 1;
+    for (std::size_t c = 0; c < used; c++) {
+        const column_role &x = roles_[c];
+        list += c ? "," : "";
+        if (x.axis < 0) {
+            list += '-';
+            continue;
+        }
+        list += axis_names[x.axis];
+        if (x.weighting >= 0) {
+            list += ':';
+            for (const char *w = weighting_names[x.weighting]; *w; w++)
+                list += char(std::tolower((unsigned char)*w));
+        }
+    }
+    return "give the rate with --rate " + fs + " and leave the time column out, as --columns " + list;
+}
+
+// A time in the first rows that does not rise: where the column falls
+// anywhere there, it holds no time; where it only stands, its digits are too
+// few for its steps.
+bool pipeline::lead_not_rising(const std::vector<double> &t, const std::vector<long long> &lines, std::size_t at)
+{
+    const std::size_t n = t.size();
+    // A stamp out of place falls once; an acceleration, half the time.
+    std::size_t falls = 0;
+    for (std::size_t i = 1; i < n; i++)
+        falls += t[i] < t[i - 1];
+    for (std::size_t i = 1; i < n && falls >= 2 && falls * 10 >= n; i++)
+        if (t[i] < t[i - 1])
+            return fault(lines[i], "time " + g15(base_ + t[i]) + " s falls below " + g15(base_ + t[i - 1]) +
+                                       " s: column " + std::to_string(cols_[std::size_t(time_)] + 1) +
+                                       " holds no time; " + no_time());
+    double fine = 0;   // the least step taken
+    std::size_t ties = 0;
+    for (std::size_t i = 1; i < n; i++) {
+        ties += t[i] == t[i - 1];
+        if (t[i] > t[i - 1] && (fine == 0 || t[i] - t[i - 1] < fine))
+            fine = t[i] - t[i - 1];
+    }
+    const double step = (t[n - 1] - t[0]) / double(n - 1);
+    if (!(step > 0))
+        return not_rising(lines[at], t[at], t[at - 1], ": column " + std::to_string(cols_[std::size_t(time_)] + 1) +
+                                                          " holds no time; " + no_time());
+    // A stamp written twice leaves the other steps as they are; digits too
+    // few for the steps make every step a multiple of the last digit's,
+    // and many of them 0.
+    if (ties < 2 || !(fine > step * (1 + step_tolerance)))
+        return not_rising(lines[at], t[at], t[at - 1]);
+    return not_rising(lines[at], t[at], t[at - 1],
+                      ": the time column, in steps of " + g6(fine) + " s, is printed too coarsely for the record's " +
+                          g6(step) + " s (" + g6(1 / step) + " Hz); " + rate_fix(g6(rate_of(t.data(), n))));
 }
 
 // The first rows, up to lead_seconds of them (lead_max at most), which give
@@ -227,6 +347,7 @@ bool pipeline::lead(table_reader &t, std::vector<double> &rows, std::vector<long
         lines.resize(have + std::size_t(want));
         long n = t.read(cols_.data(), k, rows.data() + have * k, want, lines.data() + have);
         rows.resize((have + std::size_t(n < 0 ? 0 : n)) * k);
+        in_seconds(rows.data() + have * k, n);
         lines.resize(have + std::size_t(n < 0 ? 0 : n));
         if (n < 0)
             return misread(t);
@@ -252,7 +373,7 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
             return fault(0, "one sample: a time column needs two or more");
         for (std::size_t i = 1; i < n; i++)
             if (check_step(t[i - 1], t[i], 1) == step_not_rising)
-                return not_rising(lines[i], t[i], t[i - 1]);
+                return lead_not_rising(t, lines, i);
         std::size_t span = 2;
         while (span < n && t[span] - t[0] <= lead_seconds)
             span++;
@@ -263,11 +384,21 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
     }
     if (!(o_.fs <= max_rate))
         return fault(0, "a rate of " + num(o_.fs) + " Hz: the highest taken is " + num(max_rate) + " Hz");
+    // A time column in milliseconds read as seconds gives a rate a
+    // thousandth of the record's: far below the least a weighting takes,
+    // where a record's own rate only falls short of it.
+    double least = 0;
+    for (const axis_out &x : o_.axes)
+        least = std::max(least, lowest_rate(x.weighting));
+    const bool ms = o_.timed && o_.fs < least / 10 && o_.fs * 1000 >= least && o_.fs * 1000 <= max_rate;
     for (const axis_out &x : o_.axes)
         if (o_.fs < lowest_rate(x.weighting))
             return fault(0, "a rate of " + num(o_.fs) + " Hz is too low for " + weighting_names[x.weighting] +
                                 ", whose range reaches " + g6(nominal_ranges[x.weighting].hi) +
-                                " Hz: it takes a rate of " + g6(lowest_rate(x.weighting)) + " Hz or more");
+                                " Hz: it takes a rate of " + g6(lowest_rate(x.weighting)) + " Hz or more" +
+                                (ms ? "; the time column looks like milliseconds, which make it " +
+                                          g6(o_.fs * 1000) + " Hz: " + rate_fix(g6(o_.fs * 1000))
+                                    : std::string()));
     // The linear window's squares are kept, so its length is bounded; the
     // exponential average keeps none.
     if (!r_.exponential && window_samples(o_.fs, r_.tau) > max_window) {
@@ -295,7 +426,7 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
                 sum += rows[i * k + place_[a]];
                 one = one && rows[i * k + place_[a]] == level;
             }
-            x.offset = (one ? level : sum / double(m)) * r_.gravity;
+            x.offset = (one ? level : sum / double(m)) * x.units;
         }
         std::unique_ptr<filter_design> &d = designs_[x.weighting];
         if (!d)
@@ -307,7 +438,7 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
         if (!r_.keep_offset) {
             std::vector<double> first(n);
             for (std::size_t i = 0; i < n; i++)
-                first[i] = rows[i * k + place_[a]] * r_.gravity - x.offset;
+                first[i] = rows[i * k + place_[a]] * x.units - x.offset;
             prime(axes_.back()->filter, first, choose_lead_in(first, o_.fs, x.weighting, *d));
         }
         if (r_.welch) {
@@ -376,12 +507,13 @@ bool pipeline::take(const double *rows, const long long *lines, long n)
     // The block two before, which had this one's room, is done with.
     const int s = slot_;
     for (std::size_t a = 0; a < axes_.size(); a++) {
-        double *x = axes_[a]->in[s].data(), offset = axes_[a]->out.offset, level = axes_[a]->level;
+        double *x = axes_[a]->in[s].data(), offset = axes_[a]->out.offset, level = axes_[a]->level,
+               units = axes_[a]->out.units;
         bool moves = false;
         for (long i = 0; i < n; i++) {
             const double v = rows[std::size_t(i) * k + place_[a]];
             moves |= v != level;
-            x[i] = v * r_.gravity - offset;
+            x[i] = v * units - offset;
         }
         axes_[a]->moves = axes_[a]->moves || moves;
     }
@@ -507,7 +639,7 @@ bool pipeline::flow(std::FILE *in)
         return misread(t);
     o_.header = t.header_lines();
     o_.separator = t.separator();
-    if (!roles(t.width()))
+    if (!roles(t.width(), t.names()))
         return false;
     if (time_ >= 0)
         t.relative(std::size_t(time_));
@@ -516,7 +648,7 @@ bool pipeline::flow(std::FILE *in)
     std::vector<long long> lines;
     if (!lead(t, rows, lines))
         return false;
-    base_ = double(t.base());
+    base_ = double(t.base()) * time_units_;
     if (!setup(rows, lines))
         return false;
     std::size_t k = cols_.size();
@@ -533,6 +665,7 @@ bool pipeline::flow(std::FILE *in)
             return misread(t);
         if (n == 0)
             return true;
+        in_seconds(rows.data(), n);
         if (!take(rows.data(), lines.data(), n))
             return false;
     }

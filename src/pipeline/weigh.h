@@ -9,24 +9,24 @@
 
 #include "base/axes.h"
 #include "figures/figures.h"
+#include "pipeline/names.h"
 #include "pipeline/timebase.h"
 
 class safe_file;
-
-// What one column of the record holds: an axis, the time, or nothing read.
-constexpr int col_time = -1, col_skip = -2;
-struct column_role {
-    int axis = col_skip;   // ax_x..ax_z, col_time or col_skip
-    int weighting = -1;    // of an axis, ORDER W
-};
 
 // How a record is read and weighed.
 struct reading {
     std::vector<column_role> columns;  // by position; empty: the default for the width
     unsigned only = 0;                 // with the default columns, the axes taken (bits 1 << ax_x...); 0: all
+    std::string order;                 // those axes in the order of their columns, as "zyx"; empty: x, y, z
+    std::string asked_by;              // how the columns were named, in the line where the header
+                                       // disagrees; empty: --columns
     int weighting = -1;                // of the axes by default, ORDER W; -1: the posture's
     const char *columns_hint = nullptr;  // how to name the columns, in the line for a width not taken;
                                          // null: --columns
+    std::string rate_hint;             // how to give the rate HZ of a record without time; empty: --rate
+    std::string unread_hint;           // the same with its time column left unread; empty: --rate
+                                       // with --columns
     double rate = 0;                   // samples a second, for a record without time; 0: from time
     double gravity = 1;                // m/s^2 per unit of the record: 1, or 9.81 for g
     long header = -1;                  // header lines; -1: found
@@ -41,9 +41,6 @@ struct reading {
 // The weighting an axis takes when none is named: Wd on x and y, Wk on z,
 // the seated or standing posture's.
 int default_weighting(int axis);
-
-// The highest sample rate taken, Hz.
-constexpr double max_rate = 50000;
 
 // The rate a time column gives is its mean step's over the record's first
 // lead_seconds, and the offset of an axis is its mean over them. These rows
@@ -62,6 +59,8 @@ struct axis_out {
     int axis = 0;                // ax_x..ax_z
     int weighting = 0;           // ORDER W
     std::size_t column = 0;      // from 0
+    std::string name;            // its column's name in the header, where the name chose it
+    double units = 1;            // m/s^2 per unit of its column
     double offset = 0;           // m/s^2 taken off before weighting
     bool still = false;          // every sample the same: the axis does not move (its
                                  // figures are 0 but with --keep-offset, its level's step)

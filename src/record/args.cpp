@@ -135,10 +135,8 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             if (std::string why = columns_arg(value, r.columns); !why.empty())
                 return fail(why);
         } else if (name == "--rate") {
-            if (!finite_number(value, v) || v <= 0)
-                return fail(shown + ": the rate is a positive number of samples a second");
-            if (v > max_rate)
-                return fail(shown + ": the highest rate taken is " + std::to_string(long(max_rate)) + " Hz");
+            if (std::string why = rate_why(value, v); !why.empty())
+                return fail(shown + ": " + why);
             r.rate = v;
         } else if (name == "--units") {
             std::string u = lower(value);

@@ -4,6 +4,7 @@
 #include "record/report.h"
 
 #include "base/numtext.h"
+#include "pipeline/names.h"
 #include "record/psdfile.h"
 #include "weighting/tables.h"
 #include "weighting/total.h"
@@ -30,7 +31,10 @@ std::string csv(const request &r, const record_out &o)
     if (o.timed && o.fs_lead != o.fs)
         line(s, -1, "rate_first_10s", num(o.fs_lead));
     line(s, -1, "duration", num(double(o.samples) / o.fs));
-    line(s, -1, "units", r.gravity == 1 ? "m/s^2" : "g");
+    bool mixed = false;
+    for (const axis_out &x : o.axes)
+        mixed = mixed || x.units != o.axes[0].units;
+    line(s, -1, "units", mixed ? "per column" : units_name(o.axes.empty() ? r.gravity : o.axes[0].units));
     line(s, -1, "running_rms", r.exponential ? "exponential" : "linear");
     line(s, -1, "tau", num(r.tau));
     line(s, -1, "offset", r.keep_offset ? "kept" : "taken off");
@@ -38,6 +42,10 @@ std::string csv(const request &r, const record_out &o)
         const record_figures &f = x.fig;
         int a = x.axis;
         line(s, a, "column", std::to_string(x.column + 1));
+        if (!x.name.empty())
+            line(s, a, "column_name", x.name);
+        if (mixed)
+            line(s, a, "units", units_name(x.units));
         line(s, a, "weighting", weighting_names[x.weighting]);
         line(s, a, "offset", num(x.offset));
         line(s, a, "a_w", num(f.a_w));

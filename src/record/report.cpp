@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "base/appendf.h"
+#include "base/axes.h"
 #include "base/say.h"
+#include "base/units.h"
 #include "record/psdfile.h"
 #include "weighting/tables.h"
 #include "weighting/total.h"
@@ -89,7 +91,25 @@ std::string report(const request &r, const record_out &o)
     if (drifts)
         appendf(s, "  the time column drifts: its first %g s give %.6g Hz, %s %% off\n", lead_seconds, o.fs_lead,
             g4(100 * std::fabs(o.fs_lead / o.fs - 1)).c_str());
-    appendf(s, "  acceleration in %s\n", r.gravity == 1 ? "m/s^2" : "g, taken as 9.81 m/s^2");
+    // Where the header's names chose the columns, which went where.
+    std::string named;
+    bool mixed = false;
+    for (const axis_out &x : o.axes) {
+        mixed = mixed || x.units != o.axes[0].units;
+        if (x.name.empty())
+            continue;
+        named += named.empty() ? "  columns by their names in the header: " : "; ";
+        named += std::string(1, axis_names[x.axis]) + " column " + std::to_string(x.column + 1) + " \"";
+        show(named, reinterpret_cast<const unsigned char *>(x.name.data()), x.name.size());
+        named += '"';
+    }
+    if (!named.empty())
+        s += named + "\n";
+    const double u = o.axes.empty() ? r.gravity : o.axes[0].units;
+    appendf(s, "  acceleration in %s\n", mixed      ? "the units each column's name says"
+                                         : u == 1    ? "m/s^2"
+                                         : u == g_si ? "g, taken as 9.81 m/s^2"
+                                                     : "mg, taken as 0.00981 m/s^2");
 
     bool wf = false;
     appendf(s, "\n%-22s", "axis");

@@ -82,7 +82,7 @@ bool table_reader::start(long header, std::size_t min_cells)
 {
     static const char bom[] = "\xEF\xBB\xBF";
     const char *b, *e;
-    std::string scratch;
+    std::string scratch, head;   // the last line before the data
     // The first of the lines of numbers with the most cells, too few: where
     // a table whose rows lack a column asked for is at fault.
     std::size_t most = 0;
@@ -106,8 +106,12 @@ bool table_reader::start(long header, std::size_t min_cells)
         const char *p = b;
         while (p < e && table_blank(*p))
             p++;
-        if (p == e || (header >= 0 && lineno_ <= header))
+        if (p == e)
             continue;
+        if (header >= 0 && lineno_ <= header) {
+            head.assign(b, e);
+            continue;
+        }
         // The separator this line would have, and whether all its cells
         // are numbers.
         char sep = std::memchr(b, ';', std::size_t(e - b))    ? ';'
@@ -128,8 +132,10 @@ bool table_reader::start(long header, std::size_t min_cells)
             short_row.line = lineno_;
             short_row.text.assign(b, std::size_t(e - b < 40 ? e - b : 40));
         }
-        if (header < 0 && (!numbers || n < min_cells))
+        if (header < 0 && (!numbers || n < min_cells)) {
+            head.assign(b, e);
             continue;
+        }
         // This is the first data line: read again by read().
         pos_ = at;
         lineno_ = before;
@@ -137,6 +143,11 @@ bool table_reader::start(long header, std::size_t min_cells)
         width_ = n;
         sep_ = sep;
         comma_ = comma;
+        names_.clear();
+        for (p = head.data(); table_cell(p, head.data() + head.size(), sep, cb, ce);)
+            names_.emplace_back(cb, ce);
+        if (names_.size() != n)
+            names_.clear();
         return true;
     }
 }

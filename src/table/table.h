@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/io.h"
 
@@ -47,6 +48,9 @@ public:
     long long header_lines() const { return header_; }
     std::size_t width() const { return width_; }   // cells of the first data line
     char separator() const { return sep_; }       // ';', '\t', ',' or ' '
+    // The cells of the last line before the first data line, split as the
+    // data are: the columns' names where they are as many; else none.
+    const std::vector<std::string> &names() const { return names_; }
     bool decimal_comma() const { return comma_; }
 
     // Reads up to max rows on from the last one read: of each, the numbers
@@ -90,4 +94,5 @@ private:
     bool based_ = false;              // base_ set
     std::int64_t base_ = 0;
     table_error error_;
+    std::vector<std::string> names_;
 };
