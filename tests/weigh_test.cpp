@@ -14,8 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "base/say.h"
 #include "files/safe_file.h"
 #include "pipeline/weigh.h"
+
+// The pipeline's lines name the program first.
+const char progname[] = "corvane-record";
 
 namespace {
 

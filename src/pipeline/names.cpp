@@ -1,9 +1,11 @@
 #include "pipeline/names.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
 #include "base/axes.h"
+#include "base/say.h"
 #include "base/units.h"
 #include "weighting/tables.h"
 
@@ -87,6 +89,24 @@ const char *units_name(double u)
 
 namespace {
 
+// A cell or the header as a line on standard error cites it: between
+// quotes, its first 40 bytes, every byte printable, as the reader shows a
+// line's text.
+std::string cited(const std::string &text)
+{
+    std::string line = "\"";
+    show(line, reinterpret_cast<const unsigned char *>(text.data()), std::min<std::size_t>(text.size(), 40), true);
+    return line + "\"";
+}
+
+// An argument as the line names it, every byte printable.
+std::string argument(const std::string &text)
+{
+    std::string line;
+    show(line, reinterpret_cast<const unsigned char *>(text.data()), text.size());
+    return line;
+}
+
 // What a role is called in the lines.
 std::string role_name(int role)
 {
@@ -127,7 +147,7 @@ std::string roles_by_name(const std::vector<std::string> &names, const columns_a
     }
     if (!any)
         return "";
-    header = "the header's \"" + header + "\"";
+    header = "the header's " + cited(header);
     for (std::size_t c = 0; c < width; c++) {
         if (h[c].role == col_skip)
             continue;
@@ -136,7 +156,7 @@ std::string roles_by_name(const std::vector<std::string> &names, const columns_a
                 return header + " names " + role_name(h[c].role) + " twice: columns " + std::to_string(c + 1) +
                        " and " + std::to_string(d + 1);
         if (h[c].bad)
-            return "column " + std::to_string(c + 1) + ", \"" + names[c] + "\": units not known: " +
+            return "column " + std::to_string(c + 1) + ", " + cited(names[c]) + ": units not known: " +
                    (h[c].role == col_time ? "s or ms" : "m/s^2, g or mg");
     }
     decided = true;
@@ -146,7 +166,7 @@ std::string roles_by_name(const std::vector<std::string> &names, const columns_a
             if (asked != col_skip && h[c].role != col_skip && asked != h[c].role)
                 return "column " + std::to_string(c + 1) + " holds " + role_name(h[c].role) + " by " + header +
                        ", but " + role_name(asked) + " by " +
-                       (r.by.empty() ? "--columns " + columns_text(r.columns) : r.by);
+                       (r.by.empty() ? "--columns " + columns_text(r.columns) : argument(r.by));
         }
         roles = r.columns;
     } else {
@@ -170,7 +190,7 @@ std::string roles_by_name(const std::vector<std::string> &names, const columns_a
             continue;
         roles[c].named = true;
         if (h[c].units > 0 && roles[c].axis >= 0 && r.gravity != 1 && h[c].units != r.gravity)
-            return "column " + std::to_string(c + 1) + ", \"" + names[c] + "\", is not in g, as asked";
+            return "column " + std::to_string(c + 1) + ", " + cited(names[c]) + ", is not in g, as asked";
         roles[c].units = h[c].units;
     }
     return "";
