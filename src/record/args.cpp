@@ -37,7 +37,8 @@ const char usage[] =
     "                    Wf 0.1 Hz)\n"
     "  --weighted FILE   writes the weighted record to FILE\n"
     "  --csv             the figures as CSV, one a line, instead of the report\n"
-    "  --help, --version\n"
+    "  --                ends the options: the argument after it is the record\n"
+    "  -h, --help, --version\n"
     "\n"
     "Example: corvane-record seat.csv\n";
 
@@ -83,7 +84,9 @@ static std::string columns_arg(const std::string &list, std::vector<column_role>
 int parse_args(const std::vector<std::string> &args, request &r, std::string &err)
 {
     for (const std::string &a : args) {
-        if (a == "--help")
+        if (a == "--")
+            break;
+        if (a == "--help" || a == "-h")
             return args_help;
         if (a == "--version")
             return args_version;
@@ -97,9 +100,14 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
     static const char *const flags[] = {"--exponential", "--keep-offset", "--csv"};
     static const char *const valued[] = {"--columns", "--rate",      "--units", "--header",   "--tau",
                                          "--comfort-k", "--psd", "--segment", "--weighted"};
+    bool opts = true;   // until "--": the argument after it is the record
     for (std::size_t i = 0; i < args.size(); i++) {
         const std::string &a = args[i];
-        if (a.size() < 2 || a[0] != '-') {
+        if (opts && a == "--") {
+            opts = false;
+            continue;
+        }
+        if (!opts || a.size() < 2 || a[0] != '-') {
             if (!r.input.empty())
                 return fail(a + ": one record a run (" + r.input + " is given already)");
             r.input = a;
