@@ -15,10 +15,14 @@
 // pass, their figures put in place. A column named goes to its one axis;
 // otherwise the record's columns are time,x,y,z, or the time and the axes
 // named when it has as many.
-static bool read_record(operation &op, const axis_in &x, std::size_t trace)
+static bool read_record(const day_in &d, operation &op, const axis_in &x, std::size_t trace)
 {
     reading r;
     r.trace = trace;
+    r.header = d.header;
+    r.tau = d.tau;
+    r.exponential = d.exponential;
+    r.keep_offset = d.keep_offset;
     unsigned bits = 0;
     for (int a = 0; a < naxes; a++)
         if (op.ax[a].given && op.ax[a].kind == src_record && op.ax[a].group == x.group)
@@ -85,7 +89,7 @@ bool read_sources(day_in &d, spectrum_room &room, std::size_t trace)
             if (!x.given || x.kind == src_level || (x.kind == src_record && x.fs > 0))
                 continue;
             if (x.kind == src_record) {
-                if (!read_record(op, x, trace))
+                if (!read_record(d, op, x, trace))
                     return false;
                 continue;
             }

@@ -7,6 +7,7 @@
 #include "base/say.h"
 #include "base/units.h"
 #include "base/words.h"
+#include "pipeline/options.h"
 #include "weighting/tables.h"
 
 const char usage[] =
@@ -23,12 +24,7 @@ const char usage[] =
     "                    and x,y,z for three with --rate\n"
     "  --rate HZ         the sample rate of a record without a time column\n"
     "  --units si|g      the acceleration in m/s^2 (si, the default) or in g\n"
-    "  --header N        N header lines (by default, those before the first line\n"
-    "                    of numbers)\n"
-    "  --tau S           the running r.m.s.'s time constant, s (1)\n"
-    "  --exponential     the running r.m.s. by exponential averaging, not linear\n"
-    "  --keep-offset     weigh the record from rest with its offset (by default\n"
-    "                    the mean of its first 10 s is taken off first)\n"
+    RECORD_OPTIONS_USAGE
     "  --comfort-k K     factors k of a_v (1); K, or KX,KY,KZ\n"
     "  --psd NAME        writes each axis's PSD to NAME-x.psd, NAME-y.psd and\n"
     "                    NAME-z.psd, as corvane reads it, in (m/s^2)^2/Hz\n"
@@ -97,9 +93,8 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         err = "corvane-record: " + shown(why);
         return args_bad;
     };
-    static const char *const flags[] = {"--exponential", "--keep-offset", "--csv"};
-    static const char *const valued[] = {"--columns", "--rate",      "--units", "--header",   "--tau",
-                                         "--comfort-k", "--psd", "--segment", "--weighted"};
+    static const char *const valued[] = {"--columns", "--rate", "--units", "--comfort-k", "--psd", "--segment",
+                                         "--weighted"};
     bool opts = true;   // until "--": the argument after it is the record
     for (std::size_t i = 0; i < args.size(); i++) {
         const std::string &a = args[i];
@@ -115,17 +110,16 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         }
         std::size_t eq = a.find('=');
         std::string name = a.substr(0, eq), value;
-        bool flag = false, known = false;
-        for (const char *o : flags)
-            flag = flag || name == o;
+        const record_option kind = record_option_kind(name);
+        bool flag = kind == record_option::flag || name == "--csv";
+        bool known = kind == record_option::valued;
         for (const char *o : valued)
             known = known || name == o;
         if (flag) {
             if (eq != std::string::npos)
                 return fail(a + ": " + name + " takes no value");
-            r.exponential = r.exponential || name == "--exponential";
-            r.keep_offset = r.keep_offset || name == "--keep-offset";
             r.csv = r.csv || name == "--csv";
+            set_record_option(name, "", r);
             continue;
         }
         if (!known)
@@ -151,14 +145,9 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             if (u != "g" && u != "si")
                 return fail(shown + ": units are si (m/s^2) or g (9.81 m/s^2)");
             r.gravity = u == "g" ? g_si : 1;
-        } else if (name == "--header") {
-            if (!finite_number(value, v) || v < 0 || v != std::floor(v) || v > 1e9)
-                return fail(shown + ": the header is a whole number of lines, 0 or more");
-            r.header = long(v);
-        } else if (name == "--tau") {
-            if (!finite_number(value, v) || v <= 0)
-                return fail(shown + ": tau is a positive number of seconds");
-            r.tau = v;
+        } else if (kind == record_option::valued) {
+            if (std::string why = set_record_option(name, value, r); !why.empty())
+                return fail(why);
         } else if (name == "--comfort-k") {
             if (!axis_values(value, r.comfort_k, true))
                 return fail(shown + ": give one factor, or three for x, y and z, each 0 or more");
