@@ -18,6 +18,7 @@
 
 #include "assess/args.h"
 #include "assess/dayplot.h"
+#include "base/numtext.h"
 #include "harness.h"
 
 // A day from a command line, its levels given.
@@ -100,6 +101,56 @@ TEST(dayplot, script_of_a_day)
     EXPECT_TRUE(has(t, "$level_z << EOD\n0 2 0.5\n2 5 1\nEOD\n"));
     EXPECT_TRUE(has(t, "'action value reached at 3.5 h' at 3.5,0.5 right point"));
     EXPECT_TRUE(has(t, "set xrange [0:5]\n"));
+}
+
+// The daily dose value of the records builds up over the day to the
+// report's figure, to the bit; an operation that gives the axis otherwise
+// adds nothing, and the title says both methods' standings.
+TEST(dayplot, dose_build_up_and_panel)
+{
+    day_in d = day_of({"--hours", "2", "z=0.5", "--hours", "3", "z=0.4", "--hours", "1", "z=0.3"});
+    auto by_record = [](axis_in &x, double vdv, double seconds) {
+        x.kind = src_record;
+        x.fig.vdv = vdv;
+        x.fig.duration = seconds;
+    };
+    by_record(d.ops[0].ax[ax_z], 2, 20);
+    by_record(d.ops[2].ax[ax_z], 3, 10);
+    day_out o = assess(d);
+    std::vector<vdv_point> p = vdv_build_up(d, ax_z);
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p.back().vdv, o.dose.vdv[ax_z]);
+    // (k VDV)^4 T_exp / T: 16 * 7200 / 20 = 5760, then nothing, then 81 * 3600 / 10 = 29160
+    EXPECT_NEAR(std::pow(p[1].vdv, 4), 5760, 1e-9);
+    EXPECT_EQ(p[2].vdv, p[1].vdv);
+    EXPECT_NEAR(std::pow(p[3].vdv, 4), 34920, 1e-8);
+    EXPECT_NEAR(vdv_reached_at(d, ax_z, 9.1), 5 + (std::pow(9.1, 4) - 5760) / 29160, 1e-12);
+    EXPECT_LT(vdv_reached_at(d, ax_z, 21), 0);
+    std::string s = day_script(d, o, {}, "d.png", false);
+    EXPECT_TRUE(has(s, "'.\"\\n\".'Daily vibration dose value VDV = at least 13.67 m/s^1.75 (z axis): exposure "
+                       "action value exceeded (z), limit value not known (the records: not reached)'.\"\\n\".'the "
+                       "operations one after another"))
+        << s;
+    EXPECT_TRUE(has(s, "set multiplot layout 2,1 "));
+    EXPECT_TRUE(has(s, "set title 'daily VDV building up: z at least 13.67 m/s^1.75, k VDV of the records over "
+                       "their operations'' hours'\n"));
+    EXPECT_TRUE(has(s, "'operation 2, no record: not counted'"));
+    EXPECT_TRUE(has(s, "'exposure action value 9.1 m/s^1.75'"));
+    EXPECT_TRUE(has(s, "'action value reached at 5.0 h' at 5.03763"));
+    std::string vz = s.substr(s.find("$vdv_z << EOD"));
+    vz = vz.substr(0, vz.find("EOD\n", 12) + 4);
+    EXPECT_TRUE(has(vz, "\n6 " + num(o.dose.vdv[ax_z]) + "\nEOD\n")) << vz;
+
+    // One operation: reached when that operation going on would reach it.
+    day_in one = day_of({"--hours", "2", "z=0.1"});   // A(8) reaches no value within the day
+    by_record(one.ops[0].ax[ax_z], 2, 20);
+    EXPECT_EQ(vdv_reached_at(one, ax_z, 9.1), reach_vdv_hours(9.1, 2, 20));
+    std::string t = day_script(one, assess(one), {}, "d.png", false);
+    EXPECT_TRUE(has(t, "set xrange [0:" + num(reach_vdv_hours(9.1, 2, 20)) + "]\n"));
+    EXPECT_TRUE(has(t, "title 'were the operation to go on'"));
+    // A day of levels has no dose panel.
+    day_in levels = day_of({"--hours", "2", "z=0.5"});
+    EXPECT_FALSE(has(day_script(levels, assess(levels), {}, "d.png", false), "VDV"));
 }
 
 // A record's running r.m.s. gets a panel of its own, the MTVV marked.
@@ -207,7 +258,7 @@ TEST(dayplot_run, record_panels)
     EXPECT_EQ(got.out, launch(plain, d.path, "").out);
     EXPECT_TRUE(std::filesystem::exists(d / "day.png"));
     std::string s = slurp(d / "day.gp");
-    EXPECT_TRUE(has(s, "set multiplot layout 6,1 "));
+    EXPECT_TRUE(has(s, "set multiplot layout 7,1 "));
 
     run_result rec = launch({RECORD_EXE, "--csv", "seat-record.csv"}, d.path, "");
     ASSERT_EQ(rec.status, 0);

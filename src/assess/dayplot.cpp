@@ -66,6 +66,57 @@ double reached_at(const day_in &d, int a, double value)
     return -1;
 }
 
+// k VDV of an operation's record of axis a, over the record's own time T;
+// 0 where the operation gives a otherwise, or not for the daily exposure.
+static double kvdv_of(const operation &op, int a)
+{
+    const axis_in &x = op.ax[a];
+    return exposure_axis(x) && x.kind == src_record ? health_k(a) * x.fig.vdv : 0;
+}
+
+// (k VDV_exp)^4 of an operation's record of axis a over h hours, as the
+// day's dose value sums it.
+static double vdv4_of(const operation &op, int a, double h)
+{
+    const axis_in &x = op.ax[a];
+    if (!kvdv_of(op, a))
+        return 0;
+    double v = health_k(a) * vdv_exposure(x, h);
+    return (v * v) * (v * v);
+}
+
+std::vector<vdv_point> vdv_build_up(const day_in &d, int a)
+{
+    std::vector<vdv_point> p{{0, 0}};
+    double sum = 0, t = 0;
+    for (const operation &op : d.ops) {
+        sum += vdv4_of(op, a, op.hours);
+        t += op.hours;
+        p.push_back({t, std::pow(sum, 0.25)});
+    }
+    return p;
+}
+
+double vdv_reached_at(const day_in &d, int a, double value)
+{
+    if (d.ops.size() == 1) {
+        double kv = kvdv_of(d.ops[0], a);
+        double h = reach_vdv_hours(value, kv, d.ops[0].ax[a].fig.duration);
+        return std::isinf(h) || !kv ? -1 : h;
+    }
+    double sum = 0, t = 0, v4 = (value * value) * (value * value);
+    for (const operation &op : d.ops) {
+        double end = sum + vdv4_of(op, a, op.hours);
+        // Decided as the standing is, on the figure at the operation's end:
+        // within it, the fourth powers grow with the time.
+        if (end > sum && std::pow(end, 0.25) >= value)
+            return t + std::clamp((v4 - sum) / (end - sum) * op.hours, 0.0, op.hours);
+        sum = end;
+        t += op.hours;
+    }
+    return -1;
+}
+
 // A text as gnuplot strings in single quotes, where only a doubled quote
 // means anything; a line feed starts a new line of the text, any other
 // control byte is shown as a blank.
@@ -96,6 +147,16 @@ static const char *standing_word(standing s)
     return s == exceeded ? "exceeded" : s == reached ? "reached, not exceeded" : "not reached";
 }
 
+// A dose value's standing as the report says it: partial figures that stay
+// below a value leave the day's open.
+static std::string dose_text(standing s, standing records, unsigned bits)
+{
+    if (s == unknown)
+        return std::string("not known (the records: ") +
+               (records == below ? "not reached)" : "reached on " + axes_text(bits) + ")");
+    return standing_word(s) + (s == below ? std::string() : " (" + axes_text(bits) + ")");
+}
+
 static std::string day_title(const day_in &d, const day_out &o)
 {
     std::string t = "Daily exposure A(8) = " + g4(o.top) + " m/s^2 (" + axes_text(o.top_axes) +
@@ -106,34 +167,135 @@ static std::string day_title(const day_in &d, const day_out &o)
     t += std::string(", limit value ") + standing_word(o.limit);
     if (o.limit != below)
         t += " (" + axes_text(o.limit_axes) + ")";
+    // The dose value's standing beside it, as the report gives it: a day
+    // with records is assessed by both methods.
+    const dose_out &v = o.dose;
+    if (o.records && v.axes) {
+        t += std::string("\nDaily vibration dose value VDV = ") + (v.partial ? "at least " : "") + g4(v.top) +
+             " m/s^1.75 (" + axes_text(v.top_axes) + (v.top_axes & (v.top_axes - 1) ? " axes" : " axis") +
+             "): exposure action value " + dose_text(v.action, v.records_action, v.action_axes) +
+             ", limit value " + dose_text(v.limit, v.records_limit, v.limit_axes);
+    }
     t += "\nthe operations one after another:";
     for (std::size_t i = 0; i < d.ops.size(); i++)
         t += (i ? ", " : " ") + std::to_string(i + 1) + ": " + num(d.ops[i].hours) + " h";
     return t;
 }
 
-// One value against an axis's build-up: its line, and where it is reached.
-static void value_marks(std::string &s, const day_in &d, int a, double value, const char *name, const char *colour,
-                        double xmax, int &tag)
+// One value against a build-up: its line and label (name null: drawn
+// already), and where it is reached, t hours into the day (negative:
+// never), said of who ("action", or "z: action" where axes share a panel);
+// a time past the day in the row-th line of such texts.
+static void value_marks(std::string &s, double t, double value, const char *name, const char *units,
+                        const char *colour, double xmax, int &tag, const std::string &who, int row)
 {
-    line(s, "set arrow %d from 0,%s to %s,%s nohead linecolor rgb '%s' dashtype 2 linewidth 1.5", ++tag,
-         num(value).c_str(), num(xmax).c_str(), num(value).c_str(), colour);
-    line(s, "set label %d %s at %s,%s right offset -0.5,0.6 textcolor rgb '%s' front", tag,
-         quoted(std::string("exposure ") + name + " value " + g4(value) + " m/s^2").c_str(), num(xmax).c_str(),
-         num(value).c_str(), colour);
-    double t = reached_at(d, a, value);
+    if (name) {
+        line(s, "set arrow %d from 0,%s to %s,%s nohead linecolor rgb '%s' dashtype 2 linewidth 1.5", ++tag,
+             num(value).c_str(), num(xmax).c_str(), num(value).c_str(), colour);
+        line(s, "set label %d %s at %s,%s right offset -0.5,0.6 textcolor rgb '%s' front", tag,
+             quoted(std::string("exposure ") + name + " value " + g4(value) + " " + units).c_str(),
+             num(xmax).c_str(), num(value).c_str(), colour);
+    }
     char h[64];
     std::snprintf(h, sizeof h, "%.1f h", t);
     // Written on the side of the point that has room.
     bool left = t > 0.6 * xmax;
     if (t >= 0 && t <= xmax)
         line(s, "set label %d %s at %s,%s %s point pointtype 7 pointsize 1.2 linecolor rgb '%s' offset %s,-0.9 front",
-             ++tag, quoted(std::string(name) + " value reached at " + h).c_str(), num(t).c_str(), num(value).c_str(),
+             ++tag, quoted(who + " value reached at " + h).c_str(), num(t).c_str(), num(value).c_str(),
              left ? "right" : "left", colour, left ? "-0.8" : "0.8");
     else if (t > xmax)
         line(s, "set label %d %s at graph 0.02, graph %s left textcolor rgb '%s' front", ++tag,
-             quoted(std::string(name) + " value reached after " + h + ", more than a day").c_str(),
-             name[0] == 'a' ? "0.72" : "0.64", colour);
+             quoted(who + " value reached after " + h + ", more than a day").c_str(), num(0.72 - 0.08 * row).c_str(),
+             colour);
+}
+
+// The daily dose value of each axis that a record gives building up over
+// the day, in one panel, against the action and limit values, from the
+// operations that give it by a record.
+static std::string dose_panel(const day_in &d, const day_out &o, const std::vector<int> &axes, double hours,
+                              double xmax, bool last)
+{
+    static const char *const colours[naxes] = {"#2c3e50", "#16a085", "#8e44ad"};
+    static const int dashes[naxes] = {1, 4, 5};
+    std::string s, title = "daily VDV building up: ";
+    const bool more = d.ops.size() == 1 && xmax > hours;
+    double top = 0;
+    for (int a : axes) {
+        const char ax = axis_names[a];
+        std::vector<vdv_point> ends = vdv_build_up(d, a);
+        // Within an operation the fourth powers grow with the time: points
+        // close enough for a smooth line, the exact figure at its ends.
+        line(s, "$vdv_%c << EOD", ax);
+        line(s, "0 0");
+        for (std::size_t i = 0; i < d.ops.size(); i++) {
+            double e0 = std::pow(ends[i].vdv, 4);
+            for (int k = 1; k < 40; k++) {
+                double dt = d.ops[i].hours * k / 40;
+                line(s, "%s %s", num(ends[i].t + dt).c_str(),
+                     num(std::pow(e0 + vdv4_of(d.ops[i], a, dt), 0.25)).c_str());
+            }
+            line(s, "%s %s", num(ends[i + 1].t).c_str(), num(ends[i + 1].vdv).c_str());
+        }
+        line(s, "EOD");
+        if (more) {
+            line(s, "$vdv_more_%c << EOD", ax);
+            for (int k = 0; k <= 40; k++) {
+                double h = hours + (xmax - hours) * k / 40;
+                line(s, "%s %s", num(h).c_str(), num(std::pow(vdv4_of(d.ops[0], a, h), 0.25)).c_str());
+            }
+            line(s, "EOD");
+        }
+        top = std::max({top, d.vdv_limit[a], d.vdv_action[a], o.dose.vdv[a]});
+        title += std::string(a == axes[0] ? "" : ", ") + ax + " " + (o.dose.partial >> a & 1 ? "at least " : "") +
+                 g4(o.dose.vdv[a]);
+    }
+    line(s, "set title %s", quoted(title + " m/s^1.75, k VDV of the records over their operations' hours").c_str());
+    line(s, "set xrange [0:%s]\nset yrange [0:%s]", num(xmax).c_str(), num(top * 1.3).c_str());
+    line(s, "set ylabel 'm/s^1.75'");
+    if (last)
+        line(s, "set xlabel 'hours into the day'");
+    // Each value once, however many axes share it; where it is reached, per axis.
+    // A time past the day only of the axis that governs, below the key.
+    int tag = 0, row = 1;
+    std::vector<double> drawn;
+    for (int a : axes)
+        for (int lim = 0; lim < 2; lim++) {
+            double v = lim ? d.vdv_limit[a] : d.vdv_action[a];
+            double t = vdv_reached_at(d, a, v);
+            if (t > xmax && axes.size() > 1 && !(o.dose.top_axes >> a & 1))
+                t = -1;
+            std::string who = (axes.size() > 1 ? std::string(1, axis_names[a]) + ": " : std::string()) +
+                              (lim ? "limit" : "action");
+            bool first = std::find(drawn.begin(), drawn.end(), v) == drawn.end();
+            if (first)
+                drawn.push_back(v);
+            value_marks(s, t, v, first ? (lim ? "limit" : "action") : nullptr, "m/s^1.75",
+                        lim ? "#c0392b" : "#d35400", xmax, tag, who, t > xmax ? row++ : row);
+        }
+    double t = 0;
+    for (std::size_t i = 0; i < d.ops.size(); i++) {
+        std::string what = "operation " + std::to_string(i + 1);
+        bool any = false;
+        for (int a : axes)
+            any = any || (exposure_axis(d.ops[i].ax[a]) && d.ops[i].ax[a].kind == src_record);
+        line(s, "set label %d %s at %s, graph 0.04 center textcolor rgb '#555555' front", ++tag,
+             quoted(what + (any ? ", from its record" : ", no record: not counted")).c_str(),
+             num(t + d.ops[i].hours / 2).c_str());
+        t += d.ops[i].hours;
+    }
+    std::string plot = "plot ";
+    for (int a : axes) {
+        const char ax = axis_names[a];
+        appendf(plot, "%s$vdv_%c using 1:2 with lines linewidth 2.5 dashtype %d linecolor rgb '%s' title 'VDV, %c'",
+                a == axes[0] ? "" : ", \\\n     ", ax, dashes[a], colours[a], ax);
+        if (more)
+            appendf(plot, ", \\\n     $vdv_more_%c using 1:2 with lines linewidth 1.5 dashtype 3 linecolor rgb '%s' %s",
+                    ax, colours[a], a == axes.back() ? "title 'were the operation to go on'" : "notitle");
+    }
+    line(s, "%s", plot.c_str());
+    line(s, "unset arrow\nunset label\nunset xlabel");
+    return s;
 }
 
 // A record's running r.m.s. over its time, the MTVV marked where it is.
@@ -178,7 +340,11 @@ std::string day_script(const day_in &d, const day_out &o, const std::vector<reco
     for (int a = 0; a < naxes; a++)
         if (o.axes >> a & 1)
             axes.push_back(a);
-    const std::size_t panels = axes.size() + records.size();
+    std::vector<int> doses;   // the axes some record gives for the dose value
+    for (int a = 0; a < naxes; a++)
+        if (o.records && o.dose.axes >> a & 1)
+            doses.push_back(a);
+    const std::size_t panels = axes.size() + !doses.empty() + records.size();
     const int height = 150 + 290 * int(panels);
     double hours = 0;
     for (const operation &op : d.ops)
@@ -190,6 +356,13 @@ std::string day_script(const day_in &d, const day_out &o, const std::vector<reco
         for (int a : axes)
             for (double v : {d.action[a], d.limit[a]}) {
                 double t = reached_at(d, a, v);
+                if (t <= 24)
+                    xmax = std::max(xmax, t);
+            }
+    if (d.ops.size() == 1)
+        for (int a : doses)
+            for (double v : {d.vdv_action[a], d.vdv_limit[a]}) {
+                double t = vdv_reached_at(d, a, v);
                 if (t <= 24)
                     xmax = std::max(xmax, t);
             }
@@ -253,11 +426,11 @@ std::string day_script(const day_in &d, const day_out &o, const std::vector<reco
                  .c_str());
         line(s, "set xrange [0:%s]\nset yrange [0:%s]", num(xmax).c_str(), num(top * 1.3).c_str());
         line(s, "set ylabel 'm/s^2'");
-        if (n + 1 == axes.size())
+        if (n + 1 == axes.size() && doses.empty())
             line(s, "set xlabel 'hours into the day'");
         int tag = 0;
-        value_marks(s, d, a, d.action[a], "action", "#d35400", xmax, tag);
-        value_marks(s, d, a, d.limit[a], "limit", "#c0392b", xmax, tag);
+        value_marks(s, reached_at(d, a, d.action[a]), d.action[a], "action", "m/s^2", "#d35400", xmax, tag, "action", 0);
+        value_marks(s, reached_at(d, a, d.limit[a]), d.limit[a], "limit", "m/s^2", "#c0392b", xmax, tag, "limit", 1);
         t = 0;
         for (std::size_t i = 0; i < d.ops.size(); i++) {
             const axis_in &x = d.ops[i].ax[a];
@@ -281,6 +454,8 @@ std::string day_script(const day_in &d, const day_out &o, const std::vector<reco
                  ax);
         line(s, "unset arrow\nunset label\nunset xlabel");
     }
+    if (!doses.empty())
+        s += dose_panel(d, o, doses, hours, xmax, true);
     for (std::size_t r = 0; r < records.size(); r++)
         s += record_panel(records[r], r, r + 1 == records.size());
     line(s, "unset multiplot");

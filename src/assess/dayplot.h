@@ -1,7 +1,9 @@
 // The picture of a working day, as the gnuplot script that draws it: per
 // axis, k a_w of each operation and the build-up of A(8) over the hours
 // against the exposure action and limit values, with the times they are
-// reached; and per record, its running r.m.s. with the MTVV marked.
+// reached; for a day with records, per axis the build-up of the daily
+// vibration dose value against its own values; and per record, its running
+// r.m.s. with the MTVV marked.
 #pragma once
 
 #include <string>
@@ -38,6 +40,20 @@ std::vector<a8_point> a8_build_up(const day_in &d, int a);
 // negative number when it stays below it; for a day of one operation, the
 // hour at which that operation going on would reach it (reach_hours).
 double reached_at(const day_in &d, int a, double value);
+
+// The daily vibration dose value of axis a after each operation, t hours
+// into the day: an operation that gives a by a record adds
+// (k VDV)^4 hours 3600 / T, any other nothing. The last is the day's dose
+// value of a, to the bit.
+struct vdv_point {
+    double t, vdv;
+};
+std::vector<vdv_point> vdv_build_up(const day_in &d, int a);
+
+// The hour at which axis a's daily dose value reaches value, or a negative
+// number when it stays below it; for a day of one operation, the hour at
+// which that operation going on would reach it (reach_vdv_hours).
+double vdv_reached_at(const day_in &d, int a, double value);
 
 // The whole script: the terminal (SVG or PNG) writing to picture, a name
 // taken literally (gnuplot would read a leading ~ as the home folder and a
