@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,50 @@ TEST(assess_record, record_options_as_corvane_record)
     }
     EXPECT_EQ(assess({"--keep-offset=1", "--hours", "2", "xyz:rec=ride.csv"}, d.path).err,
               "corvane-assess: --keep-offset=1: --keep-offset takes no value\n");
+}
+
+// --bands on a record: the record's own bands, as corvane-record --bands
+// gives them, beside a spectrum's in the same table.
+TEST(assess_record, bands_of_a_record)
+{
+    tmpdir d;
+    spit(d / "ride.csv", make_record(400, 12, [](double t) { return ride(t, true); }, "time,x,y,z"));
+    copy_sample(d, "seat-z.psd");
+    run_result a = assess({"--bands", "--csv", "xz:rec=ride.csv", "--hours", "1", "z=seat-z.psd"}, d.path);
+    ASSERT_EQ(a.status, 0) << a.err;
+    run_result r = record({"--bands", "--csv", "--columns", "time,x,-,z", "ride.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // corvane-record's "record,axis,weighting,a_w," against corvane-assess's
+    // "operation,axis,file,units,weighting,input_level,a_w,": the same rows after.
+    std::istringstream ai(a.out), ri(r.out);
+    std::string al, rl;
+    std::getline(ai, al);
+    std::getline(ri, rl);
+    EXPECT_EQ(al, "operation,axis,file,units,weighting,input_level,a_w,band_hz,lower_hz,upper_hz,band_a_w,share,"
+                  "a_w_reached");
+    int records = 0, spectra = 0;
+    while (std::getline(ai, al)) {
+        if (al.rfind("2,z,seat-z.psd,G^2/Hz,Wk,", 0) == 0) {
+            spectra++;
+            continue;
+        }
+        ASSERT_TRUE(std::getline(ri, rl)) << al;
+        std::string tail = rl.substr(rl.find(',') + 1);   // axis,weighting,a_w,...
+        std::string axis = tail.substr(0, 1), rest = tail.substr(tail.find(',', 2) + 1);
+        EXPECT_EQ(al, "1," + axis + ",ride.csv,record in m/s^2," + (axis == "z" ? "Wk" : "Wd") + ",," + rest);
+        records++;
+    }
+    EXPECT_FALSE(std::getline(ri, rl));
+    EXPECT_EQ(records, 50);
+    EXPECT_EQ(spectra, 23);
+
+    run_result t = assess({"--bands", "z:rec=ride.csv"}, d.path);
+    ASSERT_EQ(t.status, 0) << t.err;
+    EXPECT_NE(t.out.find("\nOperation 1, z: ride.csv, record in m/s^2, Wk\n  a_w = "), std::string::npos) << t.out;
+    EXPECT_NE(t.out.find(" m/s^2 from the whole weighted record, 0 to 200 Hz\n"), std::string::npos);
+    EXPECT_NE(t.out.find("\n     below           0      0.4467  "), std::string::npos);
+    EXPECT_NE(t.out.find("\nNotes\n  A record's bands split its whole weighted record over frequency"),
+              std::string::npos);
 }
 
 // A day of two operations: 1 h from a three-axis record, 3 h from the sample

@@ -152,7 +152,7 @@ TEST(bands_run, report)
 }
 
 // A spectrum exported as a table spreads as the same spectrum in corvane's
-// form, line for line but its name; a record has none and is noted; a bad
+// form, line for line but its name; a record gives its own bands; a bad
 // cell of a table is refused with its line.
 TEST(bands_run, tables_and_records)
 {
@@ -188,9 +188,11 @@ TEST(bands_run, tables_and_records)
     run_result r = assess({"--bands", "xy:rec=seat-record.csv", "z:table=export.csv"}, d.path);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\nOperation 1, z: export.csv, G^2/Hz, Wk\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\nOperation 1, x: seat-record.csv, record in m/s^2, Wd\n"), std::string::npos);
     const std::string notes = "\nNotes\n"
-                              "  Operation 1, x: a record, no spectrum: corvane-record --psd writes one.\n"
-                              "  Operation 1, y: a record, no spectrum: corvane-record --psd writes one.\n";
+                              "  A record's bands split its whole weighted record over frequency, so\n"
+                              "  that the rows add up to a_w^2: below and above hold what lies outside\n"
+                              "  the weighting's nominal range (corvane-record --bands says how).\n";
     ASSERT_GE(r.out.size(), notes.size());
     EXPECT_EQ(r.out.substr(r.out.size() - notes.size()), notes);
 

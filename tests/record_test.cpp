@@ -14,6 +14,7 @@
 #include <map>
 #include <numbers>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,67 @@ TEST(record_run, shocks_flagged)
                              "    enough (6.2.2).\n",
                              "\n  eVDV is not to be used above a crest factor of about 6 (z).\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+}
+
+// --bands: each axis's weighted record split over one-third-octave bands,
+// the rows adding up to a_w^2 even for a record of shocks, a steady
+// sinusoid's level in its band as the exact weighting gives it.
+TEST(record_run, bands_of_the_record)
+{
+    tmpdir d;
+    auto s = [](double t) {
+        double z = 0.05 * std::sin(2 * pi * 5 * t);
+        for (double at = 2; at < 60; at += 4)
+            if (t >= at && t < at + 0.05)
+                z += 20 * std::sin(pi * (t - at) / 0.05);
+        return std::vector<double>{std::sin(2 * pi * 6.3 * t), 0.1 * std::sin(2 * pi * 2 * t), z};
+    };
+    spit(d / "rec.csv", make_record(500, 60, s));
+    auto m = figures(record({"--csv", "rec.csv"}, d.path).out);
+    run_result c = record({"--bands", "--csv", "rec.csv"}, d.path);
+    ASSERT_EQ(c.status, 0) << c.err;
+    ASSERT_EQ(c.out.rfind("record,axis,weighting,a_w,band_hz,lower_hz,upper_hz,band_a_w,share,a_w_reached\n", 0), 0u);
+    std::map<std::string, double> sum;
+    std::map<std::string, std::vector<std::string>> rows;
+    std::istringstream in(c.out.substr(c.out.find('\n') + 1));
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> f;
+        std::stringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');)
+            f.push_back(cell);
+        ASSERT_EQ(f.size(), 10u) << line;
+        EXPECT_EQ(f[0], "rec.csv");
+        EXPECT_EQ(f[3], m[f[1] + ",a_w"]);
+        double band = std::stod(f[7]);
+        sum[f[1]] += band * band;
+        rows[f[1]].push_back(f[4]);
+        if (f[1] == "x" && f[4] == "6.3") {
+            EXPECT_NEAR(band, gain(wd, 6.3) / std::sqrt(2), 5e-3 * band);
+        }
+        if (f[4] == "above") {
+            EXPECT_EQ(f[6], "250");
+        }
+    }
+    for (const char *a : {"x", "y", "z"}) {
+        EXPECT_NEAR(sum[a], fig(m, std::string(a) + ",a_w") * fig(m, std::string(a) + ",a_w"), 1e-9 * sum[a]) << a;
+        ASSERT_EQ(rows[a].size(), 25u);
+        EXPECT_EQ(rows[a].front(), "below");
+        EXPECT_EQ(rows[a][1], "0.5");
+        EXPECT_EQ(rows[a][23], "80");
+        EXPECT_EQ(rows[a].back(), "above");
+    }
+
+    run_result r = record({"--bands", "rec.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    char head[400];
+    std::snprintf(head, sizeof head,
+                  "Where the weighted level lies: one-third-octave bands of the record\n\nRecord: rec.csv\n"
+                  "  30000 samples at 500 Hz: 60 s\n\nx: Wd, a_w = %.4g m/s^2\n"
+                  "   band Hz     from Hz       to Hz   a_w m/s^2  of a_w^2  a_w reached\n",
+                  fig(m, "x,a_w"));
+    EXPECT_EQ(r.out.rfind(head, 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\n  dominant band: 6.3 Hz, "), std::string::npos);
+    EXPECT_NE(r.out.find("the bins, fs / block apart: 0.01526 Hz.\n"), std::string::npos) << r.out;
 }
 
 // corvane's own reading of a PSD file: its weighted level as printed, or

@@ -3,12 +3,14 @@
 // default resolution.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
 #include <random>
 #include <vector>
 
+#include "welch/split.h"
 #include "welch/welch.h"
 #include "weighting/filters.h"
 
@@ -104,4 +106,77 @@ TEST(welch, default_resolution_fits_the_nominal_range)
             EXPECT_LE(df, nominal_ranges[w].lo / 4) << w << " at " << fs;
             EXPECT_GT(df, nominal_ranges[w].lo / 8) << w << " at " << fs;
         }
+}
+
+// The bands of a record add up to its mean square: every block's bins hold
+// its sum of squares, the last block's too, however the samples arrive.
+TEST(band_split, adds_up_to_the_mean_square_in_any_blocks)
+{
+    std::mt19937 gen(11);
+    std::normal_distribution<double> noise(0, 1);
+    std::vector<double> x(100003);   // not a whole number of blocks
+    double sq = 0;
+    for (double &v : x) {
+        v = noise(gen);
+        sq += v * v;
+    }
+    record_bands whole;
+    {
+        band_split s(256, 4096, -3, 19);
+        s.add(x.data(), x.size());
+        whole = s.finish();
+    }
+    double sum = whole.below + whole.above;
+    for (const band_power &b : whole.bands)
+        sum += b.sq;
+    EXPECT_EQ(sum, whole.sum);
+    EXPECT_NEAR(whole.sum, sq / double(x.size()), 1e-12 * whole.sum);
+    ASSERT_EQ(whole.bands.size(), 23u);
+    EXPECT_EQ(whole.bands.front().n, -3);
+    // White noise: each band holds its share of the bandwidth, 0 to 128 Hz.
+    for (const band_power &b : whole.bands) {
+        double share = (std::pow(10.0, (b.n + 0.5) / 10) - std::pow(10.0, (b.n - 0.5) / 10)) / 128;
+        EXPECT_NEAR(b.sq, share, 0.02 + 0.25 * share) << b.n;
+    }
+    for (std::size_t step : {1u, 7u, 4096u, 50000u}) {
+        band_split s(256, 4096, -3, 19);
+        for (std::size_t at = 0; at < x.size(); at += step)
+            s.add(x.data() + at, std::min(step, x.size() - at));
+        record_bands r = s.finish();
+        EXPECT_EQ(r.sum, whole.sum) << step;
+        EXPECT_EQ(r.below, whole.below);
+        for (std::size_t k = 0; k < r.bands.size(); k++)
+            EXPECT_EQ(r.bands[k].sq, whole.bands[k].sq);
+    }
+}
+
+// A sinusoid's power lies in the band that holds its frequency; what lies
+// below the lowest band and above the highest is kept apart.
+TEST(band_split, a_sinusoid_in_its_band)
+{
+    const double fs = 512;
+    struct {
+        double f;
+        int band;   // -100: below, 100: above
+    } cases[] = {{6.3, 8}, {0.25, -100}, {4, 6}, {150, 100}};
+    for (auto c : cases) {
+        std::vector<double> x(std::size_t(fs * 600));   // its ends spread a little of it: less, the longer
+        for (std::size_t i = 0; i < x.size(); i++)
+            x[i] = 2 * std::sin(2 * std::numbers::pi * c.f * double(i) / fs);
+        band_split s(fs, split_block(fs, 0), -3, 19);
+        s.add(x.data(), x.size());
+        record_bands r = s.finish();
+        double in = c.band == -100 ? r.below : c.band == 100 ? r.above : 0;
+        for (const band_power &b : r.bands)
+            if (b.n == c.band)
+                in = b.sq;
+        EXPECT_NEAR(r.sum, 2, 2e-3) << c.f;
+        EXPECT_GT(in / r.sum, 0.999) << c.f;
+    }
+    EXPECT_EQ(split_block(512, 0), 32768u);   // 0.0156 Hz, a 32nd of 0.5 Hz
+    EXPECT_EQ(split_block(50000, 0), std::size_t(1) << 20);
+    int lo, hi;
+    split_bands(2, lo, hi);   // Wf: 0.1 to 0.5 Hz
+    EXPECT_EQ(lo, -10);
+    EXPECT_EQ(hi, -3);
 }

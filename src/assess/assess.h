@@ -9,6 +9,7 @@
 
 #include "base/axes.h"
 #include "figures/figures.h"
+#include "welch/split.h"
 #include "weighting/tables.h"
 
 // The weightings' names are weighting_names (weighting/tables.h), by corvane's
@@ -41,6 +42,7 @@ struct axis_in {
     record_figures fig{};     // a record's figures, over its duration T
     bool still = false;       // a record's axis that does not move: every sample the same, figures 0
     std::vector<trace_point> trace;  // a record's running r.m.s., kept for the day's picture
+    record_bands bands;       // a record's weighted mean square by band, where asked
 };
 
 struct operation {

@@ -24,9 +24,6 @@ struct axis_spread {
 // standard error.
 bool read_spreads(const day_in &d, spectrum_room &room, std::vector<axis_spread> &out);
 
-// The band's nominal centre, the preferred number ("0.315", "4", "12.5").
-std::string band_name(int n);
-
 // The band tables, one a spectrum's axis, the dominant band named; levels
 // given as numbers and records have no spectrum and are noted.
 std::string bands_report(const day_in &d, const std::vector<axis_spread> &s);

@@ -3,27 +3,9 @@
 #include <cstdio>
 
 #include "assess/bands.h"
-#include "assess/figures.h"
+#include "base/numtext.h"
 #include "base/say.h"
 #include "weighting/tables.h"
-
-std::string band_name(int n)
-{
-    // The weightings' own band centres are the preferred numbers.
-    int j = n - band_of(bands[0][0]);
-    if (j >= 0 && j < nbands)
-        return num(bands[j][0]);
-    char b[32];
-    std::snprintf(b, sizeof b, "%.3g", std::pow(10.0, n / 10.0));
-    return b;
-}
-
-// "Operation 1, z: seat-z.psd, G^2/Hz, Wk"
-static std::string heading(const axis_spread &a)
-{
-    return "Operation " + std::to_string(a.op + 1) + ", " + axis_names[a.axis] + ": " + shown(a.in->file) + ", " +
-           units_names[a.in->units - 1] + ", " + weighting_names[a.in->weighting - 1];
-}
 
 // The level reached at each band's upper edge, read off the curve, which
 // holds every edge inside the integrated range: the last band's is a_w.
@@ -38,6 +20,44 @@ static std::vector<double> reached_at_edges(const level_spread &s)
         r.push_back(s.curve[i].rms);
     }
     return r;
+}
+
+// A file's units as the tables say them: a spectrum's, or a record's.
+static const char *units_of(const axis_in &x)
+{
+    if (x.kind == src_record)
+        return x.units == 1 ? "record in g" : x.units == 3 ? "record in mg" : "record in m/s^2";
+    return units_names[x.units - 1];
+}
+
+// "Operation 1, z: seat-z.psd, G^2/Hz, Wk"
+static std::string heading(const axis_spread &a)
+{
+    return "Operation " + std::to_string(a.op + 1) + ", " + axis_names[a.axis] + ": " + shown(a.in->file) + ", " +
+           units_of(*a.in) + ", " + weighting_names[a.in->weighting - 1];
+}
+
+// The rows of a table: a record's what lies below its bands first and
+// above them last, each band between.
+struct table_row {
+    std::string name;
+    double lo, hi, sq, reached;
+};
+
+static std::vector<table_row> table_rows(const axis_spread &a)
+{
+    const level_spread &p = a.spread;
+    std::vector<table_row> rows;
+    std::vector<double> up = reached_at_edges(p);
+    if (p.outside && !p.bands.empty())
+        rows.push_back({"below", 0, band_edge(p.bands.front().n, false), p.below, std::sqrt(p.below)});
+    for (std::size_t i = 0; i < p.bands.size(); i++) {
+        const band_part &b = p.bands[i];
+        rows.push_back({band_name(b.n), band_edge(b.n, false), band_edge(b.n, true), b.sq, up[i]});
+    }
+    if (p.outside && !p.bands.empty())
+        rows.push_back({"above", band_edge(p.bands.back().n, true), p.curve.back().f, p.above, p.curve.back().rms});
+    return rows;
 }
 
 // The band whose mean square is the largest, the first of equals.
@@ -58,19 +78,23 @@ std::string bands_report(const day_in &d, const std::vector<axis_spread> &s)
         const level_spread &p = a.spread;
         r += '\n';
         r += heading(a) + '\n';
-        std::snprintf(line, sizeof line, "  input level %s m/s^2, a_w = %s m/s^2 from %s to %s Hz\n",
-                      g4(a.levels.input).c_str(), g4(a.levels.weighted).c_str(), g4(p.curve.front().f).c_str(),
-                      g4(p.curve.back().f).c_str());
+        if (p.outside)
+            std::snprintf(line, sizeof line, "  a_w = %s m/s^2 from the whole weighted record, 0 to %s Hz\n",
+                          g4(a.levels.weighted).c_str(), g4(p.curve.back().f).c_str());
+        else
+            std::snprintf(line, sizeof line, "  input level %s m/s^2, a_w = %s m/s^2 from %s to %s Hz\n",
+                          g4(a.levels.input).c_str(), g4(a.levels.weighted).c_str(), g4(p.curve.front().f).c_str(),
+                          g4(p.curve.back().f).c_str());
         r += line;
         r += "   band Hz     from Hz       to Hz   a_w m/s^2  of a_w^2  a_w reached\n";
-        std::vector<double> up = reached_at_edges(p);
-        for (std::size_t i = 0; i < p.bands.size(); i++) {
-            const band_part &b = p.bands[i];
-            std::snprintf(line, sizeof line, "  %8s  %10s  %10s  %10s  %6.1f %%  %11s\n", band_name(b.n).c_str(),
-                          g4(band_edge(b.n, false)).c_str(), g4(band_edge(b.n, true)).c_str(),
-                          g4(std::sqrt(b.sq)).c_str(), 100 * b.sq / p.sum, g4(up[i]).c_str());
+        for (const table_row &b : table_rows(a)) {
+            std::snprintf(line, sizeof line, "  %8s  %10s  %10s  %10s  %6.1f %%  %11s\n", b.name.c_str(),
+                          g4(b.lo).c_str(), g4(b.hi).c_str(), g4(std::sqrt(b.sq)).c_str(),
+                          p.sum > 0 ? 100 * b.sq / p.sum : 0.0, g4(b.reached).c_str());
             r += line;
         }
+        if (p.bands.empty())
+            continue;
         const band_part &top = dominant(p);
         std::snprintf(line, sizeof line, "  dominant band: %s Hz, %s m/s^2, %.1f %% of a_w^2\n",
                       band_name(top.n).c_str(), g4(std::sqrt(top.sq)).c_str(), 100 * top.sq / p.sum);
@@ -79,10 +103,16 @@ std::string bands_report(const day_in &d, const std::vector<axis_spread> &s)
     std::string given;
     for (std::size_t i = 0; i < d.ops.size(); i++)
         for (int a = 0; a < naxes; a++)
-            if (const axis_in &x = d.ops[i].ax[a]; x.given && (x.kind == src_level || x.kind == src_record))
+            if (const axis_in &x = d.ops[i].ax[a]; x.given && x.kind == src_level)
                 given += "  Operation " + std::to_string(i + 1) + ", " + axis_names[a] +
-                         (x.kind == src_level ? ": a level given, no spectrum to spread.\n"
-                                              : ": a record, no spectrum: corvane-record --psd writes one.\n");
+                         ": a level given, no spectrum to spread.\n";
+    for (const axis_spread &a : s)
+        if (a.spread.outside) {
+            given += "  A record's bands split its whole weighted record over frequency, so\n"
+                     "  that the rows add up to a_w^2: below and above hold what lies outside\n"
+                     "  the weighting's nominal range (corvane-record --bands says how).\n";
+            break;
+        }
     if (!given.empty())
         r += "\nNotes\n" + given;
     return r;
@@ -92,7 +122,7 @@ std::string bands_report(const day_in &d, const std::vector<axis_spread> &s)
 static std::string axis_fields(const axis_spread &a)
 {
     return std::to_string(a.op + 1) + "," + axis_names[a.axis] + "," + field(a.in->file) + "," +
-           units_names[a.in->units - 1] + "," + weighting_names[a.in->weighting - 1] + ",";
+           units_of(*a.in) + "," + weighting_names[a.in->weighting - 1] + ",";
 }
 
 std::string bands_csv(const std::vector<axis_spread> &s)
@@ -100,13 +130,11 @@ std::string bands_csv(const std::vector<axis_spread> &s)
     std::string r = "operation,axis,file,units,weighting,input_level,a_w,band_hz,lower_hz,upper_hz,"
                     "band_a_w,share,a_w_reached\n";
     for (const axis_spread &a : s) {
-        std::string head = axis_fields(a) + num(a.levels.input) + "," + num(a.levels.weighted) + ",";
-        std::vector<double> up = reached_at_edges(a.spread);
-        for (std::size_t i = 0; i < a.spread.bands.size(); i++) {
-            const band_part &b = a.spread.bands[i];
-            r += head + band_name(b.n) + "," + num(band_edge(b.n, false)) + "," + num(band_edge(b.n, true)) + "," +
-                 num(std::sqrt(b.sq)) + "," + num(b.sq / a.spread.sum) + "," + num(up[i]) + "\n";
-        }
+        std::string head = axis_fields(a) + (a.spread.outside ? "" : num(a.levels.input)) + "," +
+                           num(a.levels.weighted) + ",";
+        for (const table_row &b : table_rows(a))
+            r += head + b.name + "," + num(b.lo) + "," + num(b.hi) + "," + num(std::sqrt(b.sq)) + "," +
+                 num(a.spread.sum > 0 ? b.sq / a.spread.sum : 0) + "," + num(b.reached) + "\n";
     }
     return r;
 }

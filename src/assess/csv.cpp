@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "assess/figures.h"
+#include "base/numtext.h"
 
 static void row(std::string &s, const std::string &op, int a, const char *quantity, const std::string &value)
 {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "assess/figures.h"
+#include "base/numtext.h"
 #include "base/appendf.h"
 
 // k a_w of an axis in an operation, 0 where it is not given or weighted for

@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     auto room = std::make_unique_for_overwrite<spectrum_room>();
     if (r.bands || r.curve) {
         std::vector<axis_spread> s;
-        if (!read_spreads(r.day, *room, s))
+        if (!read_record_bands(r.day) || !read_spreads(r.day, *room, s))
             return 1;
         return emit(r.curve ? curve_csv(s) : r.csv ? bands_csv(s) : bands_report(r.day, s), true);
     }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "assess/figures.h"
+#include "base/numtext.h"
 #include "base/appendf.h"
 #include "base/say.h"
 

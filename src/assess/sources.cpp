@@ -15,10 +15,11 @@
 // pass, their figures put in place. A column named goes to its one axis;
 // otherwise the record's columns are time,x,y,z, or the time and the axes
 // named when it has as many.
-static bool read_record(const day_in &d, operation &op, const axis_in &x, std::size_t trace)
+static bool read_record(const day_in &d, operation &op, const axis_in &x, std::size_t trace, bool split)
 {
     reading r;
     r.trace = trace;
+    r.bands = split;
     r.header = d.header;
     r.tau = d.tau;
     r.exponential = d.exponential;
@@ -78,6 +79,7 @@ static bool read_record(const day_in &d, operation &op, const axis_in &x, std::s
         y.column_name = ao.name;
         y.units = ao.units == g_si ? 1 : ao.units == 1 ? 2 : 3;   // g, m/s^2, mg
         y.trace = ao.trace;
+        y.bands = ao.bands;
     }
     return true;
 }
@@ -89,7 +91,7 @@ bool read_sources(day_in &d, spectrum_room &room, std::size_t trace)
             if (!x.given || x.kind == src_level || (x.kind == src_record && x.fs > 0))
                 continue;
             if (x.kind == src_record) {
-                if (!read_record(d, op, x, trace))
+                if (!read_record(d, op, x, trace, false))
                     return false;
                 continue;
             }
@@ -102,5 +104,14 @@ bool read_sources(day_in &d, spectrum_room &room, std::size_t trace)
             x.fhi = l.fhi;
             x.npts = l.npts;
         }
+    return true;
+}
+
+bool read_record_bands(day_in &d)
+{
+    for (operation &op : d.ops)
+        for (axis_in &x : op.ax)
+            if (x.given && x.kind == src_record && x.fs == 0 && !read_record(d, op, x, 0, true))
+                return false;
     return true;
 }

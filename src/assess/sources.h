@@ -13,3 +13,7 @@
 // points (0: none). Spectra are read into room in turn. False at the first
 // file that gives no sound level, having said why on standard error.
 bool read_sources(day_in &d, spectrum_room &room, std::size_t trace = 0);
+
+// Only the records of the day, each with its weighted mean square split
+// over bands too; as read_sources reads them.
+bool read_record_bands(day_in &d);

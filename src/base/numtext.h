@@ -4,6 +4,8 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 // Writes v at p, at most 32 bytes; returns the end.
@@ -28,4 +30,16 @@ inline std::string field(const std::string &t)
     for (char c : t)
         q += c == '"' ? "\"\"" : std::string(1, c);
     return q + "\"";
+}
+
+// A figure in a report, to 4 significant digits as corvane prints its
+// levels: a zero as 0 whatever its sign, "-" for one that is not defined
+// (a ratio to an a_w of 0).
+inline std::string g4(double v)
+{
+    if (std::isnan(v))
+        return "-";
+    char b[32];
+    std::snprintf(b, sizeof b, "%.4g", v == 0 ? 0.0 : v);
+    return b;
 }

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "base/numtext.h"
 #include "integration/integrate.h"
+#include "weighting/tables.h"
 
 double band_edge(int n, bool upper)
 {
@@ -20,6 +23,17 @@ int band_of(double f)
     while (f >= band_edge(n, true))
         n++;
     return n;
+}
+
+std::string band_name(int n)
+{
+    // The weightings' own band centres are the preferred numbers.
+    int j = n - band_of(bands[0][0]);
+    if (j >= 0 && j < nbands)
+        return num(bands[j][0]);
+    char b[32];
+    std::snprintf(b, sizeof b, "%.3g", std::pow(10.0, n / 10.0));
+    return b;
 }
 
 // The integral from lo to hi of the power law through (f1, a1) with slope

@@ -5,11 +5,15 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <vector>
 
 // One-third-octave band n spans 10^((n - 0.5)/10) to 10^((n + 0.5)/10) Hz;
 // its centre is 10^(n/10), nominally the preferred number (4 Hz for n 6).
 double band_edge(int n, bool upper);
+
+// The band's nominal centre, the preferred number ("0.315", "4", "12.5").
+std::string band_name(int n);
 
 // The band that holds f, above 0 and finite: its lower edge belongs to it,
 // its upper does not.
@@ -35,6 +39,11 @@ struct level_spread {
     // sqrt(sum) itself, computed as the weighted level is.
     std::vector<rms_point> curve;
     double sum;   // the weighted sum's own, to the bit
+    // A record's spread holds what lies outside its bands too, below the
+    // first and above the last, in sum and in the curve; a spectrum's
+    // counts only the pass band.
+    bool outside = false;
+    double below = 0, above = 0;
 };
 
 // The spread of the weighted points over the segments that lie wholly in

@@ -19,6 +19,7 @@
 #include "table/table.h"
 #include "weighting/filters.h"
 #include "weighting/tables.h"
+#include "welch/split.h"
 #include "welch/welch.h"
 
 namespace {
@@ -29,13 +30,6 @@ std::string g6(double v)
 {
     char b[32];
     std::snprintf(b, sizeof b, "%.6g", v);
-    return b;
-}
-
-std::string g4(double v)
-{
-    char b[32];
-    std::snprintf(b, sizeof b, "%.4g", v);
     return b;
 }
 
@@ -72,6 +66,7 @@ struct axis_run {
     weighting_filter filter;
     figures_acc fig;
     std::unique_ptr<welch_acc> welch;
+    std::unique_ptr<band_split> split;
     std::vector<double> pending;
     std::vector<double> in[2], weighted[2];
     std::size_t count[2] = {0, 0};
@@ -445,6 +440,11 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
             x.nseg = r_.segment ? r_.segment : default_segment(o_.fs, x.weighting);
             axes_.back()->welch = std::make_unique<welch_acc>(o_.fs, x.nseg);
         }
+        if (r_.bands) {
+            int lo, hi;
+            split_bands(x.weighting, lo, hi);
+            axes_.back()->split = std::make_unique<band_split>(o_.fs, split_block(o_.fs, x.weighting), lo, hi);
+        }
     }
     if (w_) {
         std::string head = "time";
@@ -552,8 +552,11 @@ void pipeline::weigh(int slot, long n)
 // The figures of a block the worker is done with.
 void pipeline::add_figures(int slot)
 {
-    for (auto &a : axes_)
+    for (auto &a : axes_) {
         a->fig.add(a->weighted[slot].data(), a->count[slot]);
+        if (a->split)
+            a->split->add(a->weighted[slot].data(), a->count[slot]);
+    }
 }
 
 bool pipeline::end()
@@ -575,6 +578,8 @@ bool pipeline::end()
         }
         m += a->filter.finish(rest.data() + m);
         a->fig.add(rest.data(), m);
+        if (a->split)
+            a->split->add(rest.data(), m);
         if (w_)
             a->pending.insert(a->pending.end(), rest.begin(), rest.begin() + std::ptrdiff_t(m));
     }
@@ -588,6 +593,8 @@ bool pipeline::end()
         a->out.still = !a->moves;
         const record_figures &g = a->out.fig = a->fig.result();
         a->out.trace = a->fig.trace();
+        if (a->split)
+            a->out.bands = a->split->finish();
         // Squares and fourth powers of values near the top of the doubles' range.
         for (double v : {g.a_w, g.peak, g.mtvv, g.vdv, g.evdv, g.msdv})
             if (!std::isfinite(v))

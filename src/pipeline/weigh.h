@@ -11,6 +11,7 @@
 #include "figures/figures.h"
 #include "pipeline/names.h"
 #include "pipeline/timebase.h"
+#include "welch/split.h"
 
 class safe_file;
 
@@ -34,6 +35,7 @@ struct reading {
     bool exponential = false;          // the running r.m.s. averaged exponentially
     bool keep_offset = false;          // weigh the record from rest, its offset in
     bool welch = false;                // each axis's PSD too
+    bool bands = false;                // each axis's weighted mean square split over bands too
     std::size_t segment = 0;           // samples per PSD segment; 0: the default
     std::size_t trace = 0;             // the running r.m.s.'s points kept for a picture, at most; 0: none
 };
@@ -70,6 +72,7 @@ struct axis_out {
     double df = 0;               // Hz
     std::vector<double> psd;     // bins 0 .. nseg/2, (m/s^2)^2/Hz
     std::vector<trace_point> trace;  // the running r.m.s. as figures_acc keeps it; empty without
+    record_bands bands;          // the weighted mean square by one-third-octave band; empty without
 };
 
 struct record_out {

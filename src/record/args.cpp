@@ -33,6 +33,9 @@ const char usage[] =
     "                    Wf 0.1 Hz)\n"
     "  --weighted FILE   writes the weighted record to FILE\n"
     "  --csv             the figures as CSV, one a line, instead of the report\n"
+    "  --bands           instead of the figures, where each axis's a_w lies: its\n"
+    "                    one-third-octave bands from the whole weighted record\n"
+    "                    (with --csv, as CSV)\n"
     "  --                ends the options: the argument after it is the record\n"
     "  -h, --help, --version\n"
     "\n"
@@ -111,7 +114,7 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         std::size_t eq = a.find('=');
         std::string name = a.substr(0, eq), value;
         const record_option kind = record_option_kind(name);
-        bool flag = kind == record_option::flag || name == "--csv";
+        bool flag = kind == record_option::flag || name == "--csv" || name == "--bands";
         bool known = kind == record_option::valued;
         for (const char *o : valued)
             known = known || name == o;
@@ -119,6 +122,7 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             if (eq != std::string::npos)
                 return fail(a + ": " + name + " takes no value");
             r.csv = r.csv || name == "--csv";
+            r.bands = r.bands || name == "--bands";
             set_record_option(name, "", r);
             continue;
         }

@@ -12,6 +12,7 @@
 #include "base/io.h"
 #include "base/say.h"
 #include "record/args.h"
+#include "record/bands.h"
 #include "base/say_at.h"
 #include "record/outputs.h"
 #include "record/report.h"
@@ -61,5 +62,7 @@ int main(int argc, char **argv)
     }
     if (!out.finish(o))
         return 1;
+    if (r.bands)
+        return emit(r.csv ? bands_csv(r, o) : bands_report(r, o), true);
     return emit(r.csv ? csv(r, o) : report(r, o), true);
 }

@@ -5,6 +5,7 @@
 
 #include "base/appendf.h"
 #include "base/axes.h"
+#include "base/numtext.h"
 #include "base/say.h"
 #include "base/units.h"
 #include "record/psdfile.h"
@@ -23,17 +24,6 @@ double total_value(const request &r, const record_out &o)
 }
 
 namespace {
-
-// Figures to 4 significant digits, as corvane prints its levels; "-" for
-// one that is not defined (a ratio to an a_w of 0).
-std::string g4(double v)
-{
-    if (std::isnan(v))
-        return "-";
-    char b[32];
-    std::snprintf(b, sizeof b, "%.4g", v);
-    return b;
-}
 
 const char *separator_text(const record_out &o)
 {
