@@ -9,6 +9,8 @@
 
 #include "base/axes.h"
 #include "figures/figures.h"
+#include "spine/options.h"
+#include "spine/stage.h"
 #include "weighting/tables.h"
 
 // The weightings' names are weighting_names (weighting/tables.h), by corvane's
@@ -41,6 +43,9 @@ struct axis_in {
     record_figures fig{};     // a record's figures, over its duration T
     bool still = false;       // a record's axis that does not move: every sample the same, figures 0
     std::vector<trace_point> trace;  // a record's running r.m.s., kept for the day's picture
+    bool spine = false;       // a record's z with the spine's dose taken (--spine)
+    spine_result dose{};      // that dose
+    std::string spine_fault;  // why a record's z asked for it gives none, or ""
 };
 
 struct operation {
@@ -55,6 +60,7 @@ struct day_in {
     double comfort_k[naxes];   // k of the vibration total value
     double vdv_action[naxes];  // exposure action value, m/s^1.75 VDV, per axis
     double vdv_limit[naxes];   // exposure limit value
+    spine_options spine;       // the spine's daily dose of the records' z, and the occupant
 };
 
 constexpr double t0 = 8;       // reference duration of A(8), h

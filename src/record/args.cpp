@@ -37,6 +37,14 @@ const char usage[] =
     "                    Wf 0.1 Hz)\n"
     "  --weighted FILE   writes the weighted record to FILE\n"
     "  --csv             the figures as CSV, one a line, instead of the report\n"
+    "  --spine           the spine's dose from the shocks in z, as read (ISO\n"
+    "                    2631-5): Dz, and with --hours the daily dose Dzd\n"
+    "  --hours H         the daily exposure to what the record holds, h\n"
+    "  --no-contact LIST spans without seat contact, left out of the dose, in s\n"
+    "                    from the first sample, as 12.5-13.1,40-41\n"
+    "  --sex male|female, --start-age YEARS, --years N, --days N\n"
+    "                    the occupant and the exposure's years and days a year:\n"
+    "                    the health assessment of the spine (with --hours)\n"
     "  --help, --version\n"
     "\n"
     "Example: corvane-record seat.csv\n";
@@ -94,9 +102,10 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         err = "corvane-record: " + shown(why);
         return args_bad;
     };
-    static const char *const flags[] = {"--exponential", "--keep-offset", "--csv"};
+    static const char *const flags[] = {"--exponential", "--keep-offset", "--csv", "--spine"};
     static const char *const valued[] = {"--columns", "--rate",      "--units", "--header",   "--tau",
-                                         "--comfort-k", "--psd", "--segment", "--weighted"};
+                                         "--comfort-k", "--psd", "--segment", "--weighted",
+                                         "--hours",     "--no-contact"};
     for (std::size_t i = 0; i < args.size(); i++) {
         const std::string &a = args[i];
         if (a.size() < 2 || a[0] != '-') {
@@ -112,12 +121,14 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             flag = flag || name == o;
         for (const char *o : valued)
             known = known || name == o;
+        known = known || occupant_option(name);
         if (flag) {
             if (eq != std::string::npos)
                 return fail(a + ": " + name + " takes no value");
             r.exponential = r.exponential || name == "--exponential";
             r.keep_offset = r.keep_offset || name == "--keep-offset";
             r.csv = r.csv || name == "--csv";
+            r.spine_args.asked = r.spine_args.asked || name == "--spine";
             continue;
         }
         if (!known)
@@ -164,6 +175,16 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             if (!finite_number(value, v) || v < 16 || v > (1 << 24) || std::exp2(std::round(std::log2(v))) != v)
                 return fail(shown + ": a segment is a power of two from 16 to 16777216 samples");
             r.segment = std::size_t(v);
+        } else if (name == "--hours") {
+            if (!finite_number(value, v) || v <= 0 || v > 24)
+                return fail(shown + ": the daily exposure is a number of hours, above 0 and at most 24");
+            r.hours = v;
+        } else if (name == "--no-contact") {
+            if (std::string why = take_spans(value, r.spine_args.no_contact); !why.empty())
+                return fail(why);
+        } else if (occupant_option(name)) {
+            if (std::string why = take_occupant_option(name, value, r.spine_args); !why.empty())
+                return fail(why);
         } else {
             if (value.empty())
                 return fail("--weighted needs a file name");
@@ -177,6 +198,13 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             return fail("--rate and a time column: the time column gives the rate; name it - to give --rate");
     if (r.segment && r.psd.empty())
         return fail("--segment without --psd");
+    if (!r.spine_args.asked && (r.hours > 0 || !r.spine_args.no_contact.empty() || r.spine_args.given))
+        return fail(std::string(r.hours > 0 ? "--hours" : !r.spine_args.no_contact.empty() ? "--no-contact" : "--sex, --start-age, --years or --days") +
+                    " without --spine");
+    if (std::string why = check_occupant(r.spine_args); !why.empty())
+        return fail(why);
+    if (health_asked(r.spine_args) && !(r.hours > 0))
+        return fail("the health assessment needs the daily exposure: give --hours");
     r.welch = !r.psd.empty();
     return args_run;
 }
