@@ -37,22 +37,23 @@ std::string spine_section(const day_in &d, const spine_day &s)
             g4(double(z.dose.samples) / z.fs).c_str(), g4(d.ops[i].hours).c_str(), g4(z.dose.largest).c_str());
     }
     const bool partial = !s.without.empty();
-    appendf(t, "  Dzd = %s%s m/s^2\n", partial ? "at least " : "", g4(s.dzd).c_str());
+    const char *least = partial ? "at least " : "";
+    appendf(t, "  %-20s %s%s\n", "Dzd, m/s^2", least, g4(s.dzd).c_str());
     if (partial)
-        appendf(t, "    (operation%s %s without a record of z: not in it)\n", s.without.size() > 1 ? "s" : "",
+        appendf(t, "    operation%s %s without a record of z: not in it\n", s.without.size() > 1 ? "s" : "",
             ops_text(s.without).c_str());
     if (health_asked(d.spine) && !s.health.fault) {
         const occupant &o = d.spine.who;
         const spine_health &h = s.health;
         appendf(t, "  health: %s, from %s years of age for %d year%s, %s days a year\n", sex_name(o.sex),
             g4(o.start_age).c_str(), o.years, o.years == 1 ? "" : "s", g4(o.days).c_str());
-        appendf(t, "  Sd = %s%s MPa, R = %s%s, probability of injury %s%s\n", partial ? "at least " : "",
-            g4(h.sd).c_str(), partial ? "at least " : "", g4(h.r).c_str(), partial ? "at least " : "",
-            g4(h.p).c_str());
-        appendf(t, "  R of 10, 50, 90 %% risk: %s, %s, %s\n", g4(h.r_risk[0]).c_str(), g4(h.r_risk[1]).c_str(),
+        appendf(t, "  %-20s %s%s\n", "Sd, MPa", least, g4(h.sd).c_str());
+        appendf(t, "  %-20s %s%s\n", "R", least, g4(h.r).c_str());
+        appendf(t, "  %-20s %s%s\n", "injury probability", least, g4(h.p).c_str());
+        appendf(t, "  R of 10 / 50 / 90 %% risk: %s / %s / %s\n", g4(h.r_risk[0]).c_str(), g4(h.r_risk[1]).c_str(),
             g4(h.r_risk[2]).c_str());
-        t += "  ISO 2631-5 sets no limit for R or the probability: the R of 10, 50 and\n"
-             "  90 % risk stand beside them for comparison, no more.\n";
+        t += "  No limit: ISO 2631-5 sets none for R or the probability; the R of 10,\n"
+             "  50 and 90 % risk stand beside them for comparison.\n";
     }
     t += "  Dz = 1.07 (sum of the spine response's positive peaks^6)^1/6 over the\n"
          "  record's time tm; Dzd = (sum of Dz^6 td / tm)^1/6 over the operations.\n"

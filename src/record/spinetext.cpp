@@ -60,18 +60,21 @@ std::string spine_section(const request &r, const record_spine &s)
             g4(o.start_age).c_str(), o.years, o.years == 1 ? "" : "s", g4(o.days).c_str());
         row(t, "Sd, MPa", g4(h.sd));
         row(t, "R", g4(h.r));
-        row(t, "probability of injury", g4(h.p));
-        appendf(t, "  R of 10, 50, 90 %% risk: %s, %s, %s\n", g4(h.r_risk[0]).c_str(), g4(h.r_risk[1]).c_str(),
+        row(t, "injury probability", g4(h.p));
+        appendf(t, "  R of 10 / 50 / 90 %% risk: %s / %s / %s\n", g4(h.r_risk[0]).c_str(), g4(h.r_risk[1]).c_str(),
             g4(h.r_risk[2]).c_str());
-        t += "  ISO 2631-5 sets no limit for R or the probability: the R of 10, 50 and\n"
-             "  90 % risk stand beside them for comparison, no more.\n";
+        t += "  No limit: ISO 2631-5 sets none for R or the probability; the R of 10,\n"
+             "  50 and 90 % risk stand beside them for comparison.\n";
     }
-    t += "  Dz = 1.07 (sum of the spine response's positive peaks^6)^1/6";
-    t += r.hours > 0 ? "; Dzd = Dz (td / tm)^1/6.\n" : ".\n";
+    t += "  Dz = 1.07 (sum of the response's positive peaks^6)^1/6 over tm";
+    t += r.hours > 0 ? ";\n  Dzd = Dz (td / tm)^1/6.\n" : ".\n";
     if (r.keep_offset)
         t += "  Offset kept: z goes to the spine response as it is.\n";
+    else if (r.spine_args.no_contact.empty())
+        t += "  Offset: the median of z's first 10 s, taken off.\n";
     else
-        t += "  Offset: the median of z's first 10 s (of each stretch of contact), taken off.\n";
+        t += "  Offset: the median of the first 10 s of each stretch of contact, taken\n"
+             "  off it; the first one's is shown.\n";
     return t;
 }
 
