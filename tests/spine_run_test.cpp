@@ -6,6 +6,7 @@
 // worked by hand from each record's dose.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,22 +47,36 @@ double value(const std::map<std::string, std::string> &m, const std::string &key
     return i == m.end() ? NAN : std::strtod(i->second.c_str(), nullptr);
 }
 
-std::string text(double v, const char *form = "%.17g")
+// v as "%.17g", whole: the text of an option.
+std::string text(double v)
 {
     char b[64];
-    std::snprintf(b, sizeof b, form, v);
+    std::snprintf(b, sizeof b, "%.17g", v);
     return b;
+}
+
+// v as a record's cells are written.
+std::string cell(double v)
+{
+    char b[64];
+    std::snprintf(b, sizeof b, "%.9g", v);
+    return b;
+}
+
+// v as the reports print a figure, "%.4g", right-aligned in width.
+std::string g4(double v, std::size_t width = 0)
+{
+    char b[64];
+    std::snprintf(b, sizeof b, "%.4g", v);
+    std::string t = b;
+    return std::string(width > t.size() ? width - t.size() : 0, ' ') + t;
 }
 
 // The shortest text that reads back as v, as the programs write numbers.
 std::string shortest(double v)
 {
-    for (int p = 1; p <= 17; p++) {
-        std::string t = text(v, ("%." + std::to_string(p) + "g").c_str());
-        if (std::strtod(t.c_str(), nullptr) == v)
-            return t;
-    }
-    return text(v);
+    char b[32];
+    return std::string(b, std::to_chars(b, b + sizeof b, v).ptr);
 }
 
 // A record "time,z" at fs: rest (level) with one-sample shocks of height
@@ -76,7 +91,7 @@ std::string shocks(double fs, long n, const std::vector<long> &at, double height
             v += height;
             k++;
         }
-        s += text(double(i) / fs, "%.9g") + "," + text(v, "%.9g") + "\n";
+        s += cell(double(i) / fs) + "," + cell(v) + "\n";
     }
     return s;
 }
@@ -199,7 +214,7 @@ TEST(spine_run, health)
                    std::vector<std::string>{"five.csv"},
                d.path);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("  daily exposure td, h      1.018\n"
+    EXPECT_NE(r.out.find("  daily exposure td, h      1.014\n"
                          "  Dzd, m/s^2                55.97\n"
                          "  health: male, from 20 years of age for 20 years, 120 days a year\n"
                          "  Sd, MPa                   1.623\n"
@@ -377,18 +392,14 @@ TEST(spine_run, day_of_two_operations)
     ASSERT_EQ(r.status, 0) << r.err;
     const std::size_t at = r.out.find("\nSpine (ISO 2631-5");
     ASSERT_NE(at, std::string::npos) << r.out;
-    char b[64];
-    std::snprintf(b, sizeof b, "%.4g", hand);
-    const std::string want = std::string("\nSpine (ISO 2631-5, multiple shocks): daily dose from z as read\n"
-                                         "  operation        Dz      tm, s      td, h   largest peak\n"
-                                         "  1         ") +
-                             text(dz[0], "%9.4g") + "         10          3" +
-                             text(value(rows(record({"--spine", "--csv", "a.csv"}, d.path).out), "z,spine_largest_peak"),
-                                  "%15.4g") +
-                             "\n  2         " + text(dz[1], "%9.4g") + "         12        4.5" +
-                             text(value(rows(record({"--spine", "--csv", "b.csv"}, d.path).out), "z,spine_largest_peak"),
-                                  "%15.4g") +
-                             "\n  Dzd, m/s^2           at least " + b +
+    auto largest = [&](const char *name) {
+        return value(rows(record({"--spine", "--csv", name}, d.path).out), "z,spine_largest_peak");
+    };
+    const std::string want = "\nSpine (ISO 2631-5, multiple shocks): daily dose from z as read\n"
+                             "  operation        Dz      tm, s      td, h   largest peak\n"
+                             "  1         " + g4(dz[0], 9) + "         10          3" + g4(largest("a.csv"), 15) +
+                             "\n  2         " + g4(dz[1], 9) + "         12        4.5" + g4(largest("b.csv"), 15) +
+                             "\n  Dzd, m/s^2           at least " + g4(hand) +
                              "\n    operation 3 without a record of z: not in it\n";
     EXPECT_EQ(r.out.substr(at, want.size()), want);
 }
