@@ -314,6 +314,8 @@ TEST(spine_run, refused)
     EXPECT_EQ(r.err, "corvane-assess: --days 400: the days of exposure a year are more than 0 and at most 366\n");
     r = assess({"--sex", "male", "--hours", "2", "z:rec=missing.csv"}, d.path);
     EXPECT_EQ(r.err, "corvane-assess: --sex, --start-age, --years or --days without --spine\n");
+    r = assess({"--spine", "--bands", "z:rec=missing.csv"}, d.path);
+    EXPECT_EQ(r.err, "corvane-assess: --bands and --spine: the spine's dose is of the day\n");
     r = assess({"--spine", "--hours", "2", "xy:rec=missing.csv", "z=0.5"}, d.path);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "corvane-assess: --spine: no operation gives z by a record, as z:rec=RECORD; the dose is "

@@ -346,6 +346,8 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             if (x.given && !x.units)
                 x.units = units;
     }
+    if (spread && d.spine.asked)
+        return fail(std::string(r.bands ? "--bands" : "--cumulative") + " and --spine: the spine's dose is of the day");
     if (d.spine.given && !d.spine.asked)
         return fail("--sex, --start-age, --years or --days without --spine");
     if (std::string why = check_occupant(d.spine); !why.empty())
