@@ -164,6 +164,58 @@ TEST(assess_record, figures_as_corvane_record)
     }
 }
 
+// The options of how a record is weighed reach every record of the day,
+// as corvane-record takes them: the same figures, the same lines for bad
+// values.
+TEST(assess_record, record_options_as_corvane_record)
+{
+    tmpdir d;
+    spit(d / "ride.csv", "# logger 7\n" + make_record(400, 12, [](double t) { return ride(t, true); }, "time,x,y,z"));
+    const std::vector<std::string> sets[] = {
+        {"--tau", "0.5"}, {"--exponential"}, {"--keep-offset"}, {"--header=2"}, {"--tau=2", "--exponential"}};
+    for (const auto &opts : sets) {
+        SCOPED_TRACE(opts[0]);
+        std::vector<std::string> a = {"--csv", "--hours", "2", "xyz:rec=ride.csv"}, r = {"--csv", "ride.csv"};
+        a.insert(a.end(), opts.begin(), opts.end());
+        r.insert(r.begin(), opts.begin(), opts.end());
+        run_result ar = assess(a, d.path), rr = record(r, d.path);
+        ASSERT_EQ(ar.status, 0) << ar.err;
+        ASSERT_EQ(rr.status, 0) << rr.err;
+        auto am = rows(ar.out), rm = rows(rr.out);
+        for (std::string x : {"x", "y", "z"}) {
+            for (const char *k : figure_keys)
+                EXPECT_EQ(am["1," + x + "," + k], rm[x + "," + k]) << x << " " << k;
+            EXPECT_EQ(am["1," + x + ",tau"], rm[",tau"]);
+            EXPECT_EQ(am["1," + x + ",running_rms"], rm[",running_rms"]);
+            EXPECT_EQ(am["1," + x + ",offset"], rm[",offset"]);
+        }
+    }
+    // Figures that differ from the defaults', so that the options did reach them.
+    auto plain = rows(assess({"--csv", "--hours", "2", "xyz:rec=ride.csv"}, d.path).out);
+    auto slow = rows(assess({"--csv", "--tau", "0.125", "--hours", "2", "xyz:rec=ride.csv"}, d.path).out);
+    EXPECT_NE(plain["1,z,mtvv"], slow["1,z,mtvv"]);
+    run_result rep = assess({"--tau", "2", "--exponential", "--keep-offset", "--hours", "2", "xyz:rec=ride.csv"},
+                            d.path);
+    ASSERT_EQ(rep.status, 0) << rep.err;
+    EXPECT_NE(rep.out.find("\n  From a record: the crest factor, MTVV (exponential, time constant 2 s), MTVV/a_w,\n"),
+              std::string::npos)
+        << rep.out;
+    EXPECT_NE(rep.out.find("\n  Records weighed from rest with their offsets (--keep-offset).\n"), std::string::npos);
+
+    for (auto [opt, value] : {std::pair<std::string, std::string>{"--tau", "0"}, {"--header", "1.5"}}) {
+        run_result a = assess({opt, value, "--hours", "2", "xyz:rec=ride.csv"}, d.path);
+        run_result r = record({opt, value, "ride.csv"}, d.path);
+        EXPECT_EQ(a.status, 1);
+        EXPECT_EQ(a.out, "");
+        EXPECT_EQ(a.err.substr(a.err.find(':')), r.err.substr(r.err.find(':')));
+        EXPECT_EQ(a.err, "corvane-assess: " + opt + " " + value +
+                             (opt == "--tau" ? ": tau is a positive number of seconds\n"
+                                             : ": the header is a whole number of lines, 0 or more\n"));
+    }
+    EXPECT_EQ(assess({"--keep-offset=1", "--hours", "2", "xyz:rec=ride.csv"}, d.path).err,
+              "corvane-assess: --keep-offset=1: --keep-offset takes no value\n");
+}
+
 // A day of two operations: 1 h from a three-axis record, 3 h from the sample
 // spectra. A(8), the points, the dose value of the records and every
 // standing, computed here from the record's figures (corvane-record's)

@@ -1154,6 +1154,27 @@ TEST(record_run, help_and_version)
     for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
         wide = std::max(wide, end - at);
     EXPECT_LE(wide, 79u) << r.out;
+    EXPECT_EQ(record({"-h"}, d.path).out, r.out);
+}
+
+// After --, a record may be named as an option is: it is read, never taken
+// as one.
+TEST(record_run, options_end)
+{
+    tmpdir d;
+    spit(d / "rec.csv", make_record(200, 2, [](double t) { return std::vector<double>{t, t, t}; }));
+    spit(d / "-h", make_record(200, 2, [](double t) { return std::vector<double>{t, t, t}; }));
+    run_result plain = record({"--csv", "rec.csv"}, d.path);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    run_result dashed = record({"--csv", "--", "-h"}, d.path);
+    EXPECT_EQ(dashed.status, 0) << dashed.err;
+    std::string expected = plain.out;
+    expected.replace(expected.find(",record,rec.csv\n"), 15, ",record,-h");
+    EXPECT_EQ(dashed.out, expected);
+    run_result r = record({"--", "--help"}, d.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("corvane-record: --help: ", 0), 0u) << r.err;
 }
 
 // Figures lost on a full standard output are no sound result.

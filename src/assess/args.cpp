@@ -7,6 +7,7 @@
 
 #include "base/say.h"
 #include "base/words.h"
+#include "pipeline/options.h"
 #include "pipeline/timebase.h"
 
 const char usage[] =
@@ -33,6 +34,10 @@ const char usage[] =
     "                   xyz:rec:rate=200=seat.csv (with :c4, column 1 unread)\n"
     "  AXIS:table=FILE  a PSD exported as a table (header, separators, decimal\n"
     "                   commas): frequency, then the PSD, or its column named, :c3\n"
+    "  --header N, --tau S, --exponential, --keep-offset\n"
+    "                   how every record is read and weighed, as corvane-record\n"
+    "                   takes them: N header lines, the running r.m.s.'s time\n"
+    "                   constant S (1 s) or exponential averaging, the offset kept\n"
     "  --units g|si     units of the PSD files that name none: g for G^2/Hz (the\n"
     "                   default), si for (m/s^2)^2/Hz\n"
     "  --action V       exposure action value A(8), m/s^2 (0.5); V, or VX,VY,VZ\n"
@@ -259,6 +264,7 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         d.vdv_limit[a] = vdv_limit_value;
     }
     long units = 1;
+    reading records;      // how the records are read and weighed
     std::string opened;   // the last --hours as typed
     static const char *const options[] = {"--hours",     "--units",      "--action",    "--limit",
                                           "--comfort-k", "--vdv-action", "--vdv-limit", "--csv",
@@ -280,16 +286,21 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         }
         std::size_t eq = a.find('=');
         std::string name = a.substr(0, eq), value;
-        bool known = false;
+        const record_option kind = record_option_kind(name);
+        bool known = kind != record_option::none;
         for (const char *o : options)
             known = known || name == o;
         known = known || occupant_option(name);
         if (!known)
             return fail("unknown option " + name + " (corvane-assess --help lists them)");
-        if (name == "--csv" || name == "--bands" || name == "--cumulative" || name == "--spine") {
+        if (kind == record_option::flag || name == "--csv" || name == "--bands" || name == "--cumulative" ||
+            name == "--spine") {
             if (eq != std::string::npos)
                 return fail(a + ": " + name + " takes no value");
-            (name == "--csv" ? r.csv : name == "--bands" ? r.bands : name == "--spine" ? d.spine.asked : r.curve) = true;
+            if (kind == record_option::flag)
+                set_record_option(name, "", records);
+            else
+                (name == "--csv" ? r.csv : name == "--bands" ? r.bands : name == "--spine" ? d.spine.asked : r.curve) = true;
             continue;
         }
         if (eq != std::string::npos)
@@ -299,7 +310,10 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         else
             return fail(name + " needs a value");
         std::string shown = name + " " + value;
-        if (name == "--hours") {
+        if (kind == record_option::valued) {
+            if (std::string why = set_record_option(name, value, records); !why.empty())
+                return fail(why);
+        } else if (name == "--hours") {
             double h;
             if (!number(value, h) || !std::isfinite(h) || h <= 0)
                 return fail(shown + ": the duration is a positive number of hours");
@@ -331,6 +345,10 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         }
     }
 
+    d.header = records.header;
+    d.tau = records.tau;
+    d.exponential = records.exponential;
+    d.keep_offset = records.keep_offset;
     if (r.bands && r.curve)
         return fail("--bands and --cumulative: give one of them");
     if (spread && !r.plot.empty())

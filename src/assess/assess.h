@@ -60,6 +60,12 @@ struct day_in {
     double comfort_k[naxes];   // k of the vibration total value
     double vdv_action[naxes];  // exposure action value, m/s^1.75 VDV, per axis
     double vdv_limit[naxes];   // exposure limit value
+    // How its records are weighed, as corvane-record's options of the same
+    // names ask.
+    long header = -1;          // header lines; -1: those before the first line of numbers
+    double tau = 1;            // s, of the running r.m.s.
+    bool exponential = false;  // the running r.m.s. averaged exponentially
+    bool keep_offset = false;  // records weighed from rest with their offsets
     spine_options spine;       // the spine's daily dose of the records' z, and the occupant
 };
 

@@ -35,13 +35,17 @@ static void value_rows(std::string &s, unsigned bits, const char *action, const 
 static const char *const standings[] = {"below", "reached", "exceeded", "unknown"};
 
 // What a record gives of an axis beyond a_w.
-static void record_rows(std::string &s, const std::string &n, int a, const axis_in &x, double hours)
+static void record_rows(std::string &s, const std::string &n, int a, const axis_in &x, double hours,
+                        const day_in &d)
 {
     const record_figures &f = x.fig;
     row(s, n, a, "rate", num(x.fs));
     if (x.fs_lead != x.fs)
         row(s, n, a, "rate_first_10s", num(x.fs_lead));
     row(s, n, a, "duration", num(f.duration));
+    row(s, n, a, "running_rms", d.exponential ? "exponential" : "linear");
+    row(s, n, a, "tau", num(d.tau));
+    row(s, n, a, "offset", d.keep_offset ? "kept" : "taken off");
     // The crest factor and the ratios of an a_w of 0 are not defined: no row.
     if (!std::isnan(f.crest))
         row(s, n, a, "crest", num(f.crest));
@@ -96,7 +100,7 @@ static std::string day_csv(const day_in &d, const day_out &o)
                 row(s, n, a, "points", num(points(health_k(a) * x.a_w, op.hours)));
             }
             if (x.kind == src_record)
-                record_rows(s, n, a, x, op.hours);
+                record_rows(s, n, a, x, op.hours, d);
         }
         if (!comfort_axes)
             continue;

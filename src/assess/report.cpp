@@ -290,10 +290,16 @@ std::string report(const day_in &d, const day_out &o, const spine_day *spine)
         if (!warn.empty())
             s += "    the r.m.s. assessment (A(8), points) may understate the exposure\n"
                  "    (ISO 2631-1, 6.2.2 and 6.3.3): go by the daily vibration dose value.\n";
-        s += "  From a record: the crest factor, MTVV (linear, over 1 s), MTVV/a_w,\n"
-             "  the VDV ratio VDV / (a_w T^1/4) and the VDV over its time T, as\n"
+        if (d.exponential || d.tau != 1)
+            appendf(s, "  From a record: the crest factor, MTVV (%s, %s %g s), MTVV/a_w,\n",
+                    d.exponential ? "exponential" : "linear", d.exponential ? "time constant" : "over", d.tau);
+        else
+            s += "  From a record: the crest factor, MTVV (linear, over 1 s), MTVV/a_w,\n";
+        s += "  the VDV ratio VDV / (a_w T^1/4) and the VDV over its time T, as\n"
              "  corvane-record gives them; k VDV_exp = k VDV (T_exp / T)^1/4 for the\n"
              "  operation's hours. Operations add as (sum of (k VDV_exp)^4)^1/4.\n";
+        if (d.keep_offset)
+            s += "  Records weighed from rest with their offsets (--keep-offset).\n";
         if (spectra)
             s += "  A spectrum or a level carries no crest factor and no dose value: its\n"
                  "  axes are assessed by the r.m.s. method only, and shocks in them not.\n";

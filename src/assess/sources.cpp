@@ -17,10 +17,14 @@
 // pass, their figures put in place. A column named goes to its one axis;
 // otherwise the record's columns are time,x,y,z, or the time and the axes
 // named when it has as many.
-static bool read_record(operation &op, const axis_in &x, std::size_t trace, bool spine)
+static bool read_record(const day_in &d, operation &op, const axis_in &x, std::size_t trace)
 {
     reading r;
     r.trace = trace;
+    r.header = d.header;
+    r.tau = d.tau;
+    r.exponential = d.exponential;
+    r.keep_offset = d.keep_offset;
     unsigned bits = 0;
     for (int a = 0; a < naxes; a++)
         if (op.ax[a].given && op.ax[a].kind == src_record && op.ax[a].group == x.group)
@@ -59,8 +63,8 @@ static bool read_record(operation &op, const axis_in &x, std::size_t trace, bool
         return false;
     }
     // The spine's dose of z, beside its weighting, as corvane-record takes it.
-    spine_feed feed(false, {});
-    spine = spine && bits >> ax_z & 1;
+    spine_feed feed(d.keep_offset, {});
+    const bool spine = d.spine.asked && bits >> ax_z & 1;
     if (spine)
         r.spine = &feed;
     record_out o;
@@ -104,7 +108,7 @@ bool read_sources(day_in &d, spectrum_room &room, std::size_t trace)
             if (!x.given || x.kind == src_level || (x.kind == src_record && x.fs > 0))
                 continue;
             if (x.kind == src_record) {
-                if (!read_record(op, x, trace, d.spine.asked))
+                if (!read_record(d, op, x, trace))
                     return false;
                 continue;
             }

@@ -56,8 +56,9 @@ std::string spine_section(const day_in &d, const spine_day &s)
              "  50 and 90 % risk stand beside them for comparison.\n";
     }
     t += "  Dz = 1.07 (sum of the spine response's positive peaks^6)^1/6 over the\n"
-         "  record's time tm; Dzd = (sum of Dz^6 td / tm)^1/6 over the operations.\n"
-         "  Offset: the median of z's first 10 s, taken off.\n";
+         "  record's time tm; Dzd = (sum of Dz^6 td / tm)^1/6 over the operations.\n";
+    t += d.keep_offset ? "  Offset kept: z goes to the spine response as it is.\n"
+                       : "  Offset: the median of z's first 10 s, taken off.\n";
     return t;
 }
 

@@ -7,6 +7,7 @@
 #include "base/say.h"
 #include "base/units.h"
 #include "base/words.h"
+#include "pipeline/options.h"
 #include "weighting/tables.h"
 
 const char usage[] =
@@ -23,12 +24,7 @@ const char usage[] =
     "                    and x,y,z for three with --rate\n"
     "  --rate HZ         the sample rate of a record without a time column\n"
     "  --units si|g      the acceleration in m/s^2 (si, the default) or in g\n"
-    "  --header N        N header lines (by default, those before the first line\n"
-    "                    of numbers)\n"
-    "  --tau S           the running r.m.s.'s time constant, s (1)\n"
-    "  --exponential     the running r.m.s. by exponential averaging, not linear\n"
-    "  --keep-offset     weigh the record from rest with its offset (by default\n"
-    "                    the mean of its first 10 s is taken off first)\n"
+    RECORD_OPTIONS_USAGE
     "  --comfort-k K     factors k of a_v (1); K, or KX,KY,KZ\n"
     "  --psd NAME        writes each axis's PSD to NAME-x.psd, NAME-y.psd and\n"
     "                    NAME-z.psd, as corvane reads it, in (m/s^2)^2/Hz\n"
@@ -45,7 +41,8 @@ const char usage[] =
     "  --sex male|female, --start-age YEARS, --years N, --days N\n"
     "                    the occupant and the exposure's years and days a year:\n"
     "                    the health assessment of the spine (with --hours)\n"
-    "  --help, --version\n"
+    "  --                ends the options: the argument after it is the record\n"
+    "  -h, --help, --version\n"
     "\n"
     "Example: corvane-record seat.csv\n";
 
@@ -91,7 +88,9 @@ static std::string columns_arg(const std::string &list, std::vector<column_role>
 int parse_args(const std::vector<std::string> &args, request &r, std::string &err)
 {
     for (const std::string &a : args) {
-        if (a == "--help")
+        if (a == "--")
+            break;
+        if (a == "--help" || a == "-h")
             return args_help;
         if (a == "--version")
             return args_version;
@@ -102,13 +101,16 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         err = "corvane-record: " + shown(why);
         return args_bad;
     };
-    static const char *const flags[] = {"--exponential", "--keep-offset", "--csv", "--spine"};
-    static const char *const valued[] = {"--columns", "--rate",      "--units", "--header",   "--tau",
-                                         "--comfort-k", "--psd", "--segment", "--weighted",
-                                         "--hours",     "--no-contact"};
+    static const char *const valued[] = {"--columns", "--rate", "--units", "--comfort-k", "--psd", "--segment",
+                                         "--weighted", "--hours", "--no-contact"};
+    bool opts = true;   // until "--": the argument after it is the record
     for (std::size_t i = 0; i < args.size(); i++) {
         const std::string &a = args[i];
-        if (a.size() < 2 || a[0] != '-') {
+        if (opts && a == "--") {
+            opts = false;
+            continue;
+        }
+        if (!opts || a.size() < 2 || a[0] != '-') {
             if (!r.input.empty())
                 return fail(a + ": one record a run (" + r.input + " is given already)");
             r.input = a;
@@ -116,19 +118,18 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         }
         std::size_t eq = a.find('=');
         std::string name = a.substr(0, eq), value;
-        bool flag = false, known = false;
-        for (const char *o : flags)
-            flag = flag || name == o;
+        const record_option kind = record_option_kind(name);
+        bool flag = kind == record_option::flag || name == "--csv" || name == "--spine";
+        bool known = kind == record_option::valued;
         for (const char *o : valued)
             known = known || name == o;
         known = known || occupant_option(name);
         if (flag) {
             if (eq != std::string::npos)
                 return fail(a + ": " + name + " takes no value");
-            r.exponential = r.exponential || name == "--exponential";
-            r.keep_offset = r.keep_offset || name == "--keep-offset";
             r.csv = r.csv || name == "--csv";
             r.spine_args.asked = r.spine_args.asked || name == "--spine";
+            set_record_option(name, "", r);
             continue;
         }
         if (!known)
@@ -154,14 +155,9 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             if (u != "g" && u != "si")
                 return fail(shown + ": units are si (m/s^2) or g (9.81 m/s^2)");
             r.gravity = u == "g" ? g_si : 1;
-        } else if (name == "--header") {
-            if (!finite_number(value, v) || v < 0 || v != std::floor(v) || v > 1e9)
-                return fail(shown + ": the header is a whole number of lines, 0 or more");
-            r.header = long(v);
-        } else if (name == "--tau") {
-            if (!finite_number(value, v) || v <= 0)
-                return fail(shown + ": tau is a positive number of seconds");
-            r.tau = v;
+        } else if (kind == record_option::valued) {
+            if (std::string why = set_record_option(name, value, r); !why.empty())
+                return fail(why);
         } else if (name == "--comfort-k") {
             if (!axis_values(value, r.comfort_k, true))
                 return fail(shown + ": give one factor, or three for x, y and z, each 0 or more");

@@ -1,0 +1,26 @@
+// The options of how a record is weighed that both companions take, by the
+// same names and with the same lines: --header, --tau, --exponential and
+// --keep-offset.
+#pragma once
+
+#include <string>
+
+#include "pipeline/weigh.h"
+
+enum class record_option { none, flag, valued };
+
+// Whether name is one of these options, and whether it takes a value.
+record_option record_option_kind(const std::string &name);
+
+// Sets what name asks in r, with value for an option that takes one; why
+// not (the option and its value first), or "".
+std::string set_record_option(const std::string &name, const std::string &value, reading &r);
+
+// The options' lines of a usage text, to be joined to the program's own.
+#define RECORD_OPTIONS_USAGE                                                        \
+    "  --header N        N header lines (by default, those before the first line\n" \
+    "                    of numbers)\n"                                              \
+    "  --tau S           the running r.m.s.'s time constant, s (1)\n"                \
+    "  --exponential     the running r.m.s. by exponential averaging, not linear\n"  \
+    "  --keep-offset     weigh the record from rest with its offset (by default\n"   \
+    "                    the mean of its first 10 s is taken off first)\n"
