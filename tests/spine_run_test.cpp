@@ -322,8 +322,8 @@ TEST(spine_run, refused)
                      "taken from one\n");
 }
 
-// A record below 256 samples a second: its figures of ISO 2631-1, then
-// the line saying why it has no dose, status 1; in a day alike.
+// A record below 256 samples a second, or without z: its figures of ISO
+// 2631-1, then the line saying why it has no dose, status 1; in a day alike.
 TEST(spine_run, rate_too_low)
 {
     tmpdir d;
@@ -335,6 +335,13 @@ TEST(spine_run, rate_too_low)
     EXPECT_EQ(r.out, plain.out);
     EXPECT_EQ(r.err, "corvane-record: r200.csv: no spine dose: 200 Hz: the spine response needs a record of 256 "
                      "samples a second or more\n");
+
+    // No z to take a dose of: the same.
+    spit(d / "x.csv", "time,x\n" + five_shocks().substr(7));
+    r = record({"--spine", "x.csv"}, d.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, record({"x.csv"}, d.path).out);
+    EXPECT_EQ(r.err, "corvane-record: x.csv: no spine dose: the record has no z axis, and the dose is of z\n");
 
     spit(d / "five.csv", five_shocks());
     r = assess({"--spine", "--hours", "2", "z:rec=five.csv", "--hours", "1", "z:rec=r200.csv"}, d.path);
