@@ -1,6 +1,7 @@
 // The record's pipeline with the axes weighted in a second thread while the
 // next block is read, against the same pipeline in one thread: the figures,
-// the PSD, the weighted record and the faults must be the same to the bit.
+// the PSD, the weighted record and the faults must be the same to the bit;
+// the spine's dose is taken from z exactly as read.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 
 #include "base/say.h"
 #include "files/safe_file.h"
+#include "pipeline/spine_feed.h"
 #include "pipeline/weigh.h"
 
 // The pipeline's lines name the program first.
@@ -139,4 +141,62 @@ TEST(weigh_thread, same_fault_as_one_thread)
     outcome b = weigh(bad, reading{}, true);
     EXPECT_EQ(b.f.line, 50002);
     EXPECT_EQ(b.f.why, "column 4 is not a number");
+}
+
+// The spine's feed takes z as read, in m/s^2 with its offset, every block in
+// order: its dose is the stage's on the same values, to the bit, in one
+// thread or two; a span without contact is left out and splits the record;
+// a record read again at a drifting time column's rate starts it anew.
+TEST(weigh_spine, takes_z_as_read)
+{
+    const long rows = 130000;
+    const std::string text = noisy_record(rows);
+    std::vector<double> z(static_cast<std::size_t>(rows));
+    // The z cells as the text holds them.
+    std::size_t line = text.find('\n') + 1;
+    for (long i = 0; i < rows; i++) {
+        std::size_t end = text.find('\n', line), comma = text.rfind(',', end);
+        z[std::size_t(i)] = std::strtod(text.substr(comma + 1, end - comma - 1).c_str(), nullptr) * 9.81;
+        line = end + 1;
+    }
+    reading r;
+    r.gravity = 9.81;
+    for (bool thread : {false, true}) {
+        spine_feed feed(false, {{30, 31.5}});
+        r.spine = &feed;
+        outcome w = weigh(text, r, thread);
+        ASSERT_TRUE(w.ok) << w.f.why;
+        const spine_feed::outcome got = feed.finish();
+        spine_stage st(1000, false);
+        st.add(z.data(), 30000);
+        st.split();
+        st.add(z.data() + 31501, z.size() - 31501);
+        const spine_result want = st.finish();
+        EXPECT_TRUE(got.fed);
+        EXPECT_EQ(got.fault, nullptr);
+        EXPECT_EQ(got.dose.dz, want.dz) << thread;
+        EXPECT_EQ(got.dose.peaks, want.peaks);
+        EXPECT_EQ(got.dose.offset, want.offset);
+        EXPECT_EQ(got.dose.segments, 2);
+        EXPECT_EQ(got.dose.samples, rows - 1501);
+        EXPECT_EQ(got.contact, double(rows - 1501) / 1000);
+    }
+
+    // Time 0.1 % slow after the first 10 s: the record is read twice, and the
+    // dose is the second reading's alone, at the whole record's rate.
+    std::string drift = "time,x,y,z\n";
+    char b[128];
+    for (long i = 0; i < 40000; i++) {
+        const double t = i < 10000 ? double(i) / 1000 : 10 + double(i - 10000) * 1.003 / 1000;
+        drift.append(b, std::size_t(std::snprintf(b, sizeof b, "%.6f,0,0,%g\n", t, i % 7919 == 300 ? 40.0 : 0.0)));
+    }
+    spine_feed feed(true, {});
+    r = reading{};
+    r.spine = &feed;
+    outcome w = weigh(drift, r, true);
+    ASSERT_TRUE(w.ok) << w.f.why;
+    ASSERT_NE(w.o.fs, w.o.fs_lead);
+    const spine_feed::outcome got = feed.finish();
+    EXPECT_EQ(got.fs, w.o.fs);
+    EXPECT_EQ(got.dose.samples, 40000);
 }

@@ -53,6 +53,11 @@ const char usage[] =
     "                   frequency, as CSV; --hours may be left out\n"
     "  --plot PICTURE   draws the day with gnuplot into PICTURE, SVG when its\n"
     "                   name ends in .svg, else PNG\n"
+    "  --spine          the spine's daily dose (ISO 2631-5) from the shocks in\n"
+    "                   the records' z, as read, each operation's Dz over its hours\n"
+    "  --sex male|female, --start-age YEARS, --years N, --days N\n"
+    "                   the occupant and the exposure's years and days a year:\n"
+    "                   the health assessment of the spine (with --spine)\n"
     "  --               ends the options: every argument after it is an axis\n"
     "  -h, --help, --version\n"
     "\n"
@@ -263,7 +268,8 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
     std::string opened;   // the last --hours as typed
     static const char *const options[] = {"--hours",     "--units",      "--action",    "--limit",
                                           "--comfort-k", "--vdv-action", "--vdv-limit", "--csv",
-                                          "--bands",     "--cumulative", "--plot"};
+                                          "--bands",     "--cumulative", "--plot",
+                                          "--spine"};
 
     bool opts = true;   // until "--": every argument after it is an axis
     for (std::size_t i = 0; i < args.size(); i++) {
@@ -284,15 +290,17 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         bool known = kind != record_option::none;
         for (const char *o : options)
             known = known || name == o;
+        known = known || occupant_option(name);
         if (!known)
             return fail("unknown option " + name + " (corvane-assess --help lists them)");
-        if (kind == record_option::flag || name == "--csv" || name == "--bands" || name == "--cumulative") {
+        if (kind == record_option::flag || name == "--csv" || name == "--bands" || name == "--cumulative" ||
+            name == "--spine") {
             if (eq != std::string::npos)
                 return fail(a + ": " + name + " takes no value");
             if (kind == record_option::flag)
                 set_record_option(name, "", records);
             else
-                (name == "--csv" ? r.csv : name == "--bands" ? r.bands : r.curve) = true;
+                (name == "--csv" ? r.csv : name == "--bands" ? r.bands : name == "--spine" ? d.spine.asked : r.curve) = true;
             continue;
         }
         if (eq != std::string::npos)
@@ -314,6 +322,9 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             d.ops.emplace_back();
             d.ops.back().hours = h;
             opened = shown;
+        } else if (occupant_option(name)) {
+            if (std::string why = take_occupant_option(name, value, d.spine); !why.empty())
+                return fail(why);
         } else if (name == "--plot") {
             if (value.empty())
                 return fail("--plot needs the name of the picture");
@@ -352,6 +363,19 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         for (axis_in &x : op.ax)
             if (x.given && !x.units)
                 x.units = units;
+    }
+    if (spread && d.spine.asked)
+        return fail(std::string(r.bands ? "--bands" : "--cumulative") + " and --spine: the spine's dose is of the day");
+    if (d.spine.given && !d.spine.asked)
+        return fail("--sex, --start-age, --years or --days without --spine");
+    if (std::string why = check_occupant(d.spine); !why.empty())
+        return fail(why);
+    if (d.spine.asked && !spread) {
+        bool z = false;
+        for (const operation &op : d.ops)
+            z = z || (op.ax[ax_z].given && op.ax[ax_z].kind == src_record);
+        if (!z)
+            return fail("--spine: no operation gives z by a record, as z:rec=RECORD; the dose is taken from one");
     }
     if (total > 24) {
         char h[32];

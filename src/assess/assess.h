@@ -10,6 +10,8 @@
 #include "base/axes.h"
 #include "figures/figures.h"
 #include "welch/split.h"
+#include "spine/options.h"
+#include "spine/stage.h"
 #include "weighting/tables.h"
 
 // The weightings' names are weighting_names (weighting/tables.h), by corvane's
@@ -43,6 +45,9 @@ struct axis_in {
     bool still = false;       // a record's axis that does not move: every sample the same, figures 0
     std::vector<trace_point> trace;  // a record's running r.m.s., kept for the day's picture
     record_bands bands;       // a record's weighted mean square by band, where asked
+    bool spine = false;       // a record's z with the spine's dose taken (--spine)
+    spine_result dose{};      // that dose
+    std::string spine_fault;  // why a record's z asked for it gives none, or ""
 };
 
 struct operation {
@@ -63,6 +68,7 @@ struct day_in {
     double tau = 1;            // s, of the running r.m.s.
     bool exponential = false;  // the running r.m.s. averaged exponentially
     bool keep_offset = false;  // records weighed from rest with their offsets
+    spine_options spine;       // the spine's daily dose of the records' z, and the occupant
 };
 
 constexpr double t0 = 8;       // reference duration of A(8), h

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/numtext.h"
+#include "assess/spineday.h"
 
 static void row(std::string &s, const std::string &op, int a, const char *quantity, const std::string &value)
 {
@@ -63,7 +64,7 @@ static void record_rows(std::string &s, const std::string &n, int a, const axis_
     row(s, n, a, "rms_may_understate", over ? "yes" : "no");
 }
 
-std::string csv(const day_in &d, const day_out &o)
+static std::string day_csv(const day_in &d, const day_out &o)
 {
     std::string s = "operation,axis,quantity,value\n";
     for (std::size_t i = 0; i < d.ops.size(); i++) {
@@ -152,5 +153,13 @@ std::string csv(const day_in &d, const day_out &o)
         row(s, "day", -1, "hours_to_vdv_action", num(v.to_action));
         row(s, "day", -1, "hours_to_vdv_limit", num(v.to_limit));
     }
+    return s;
+}
+
+std::string csv(const day_in &d, const day_out &o, const spine_day *spine)
+{
+    std::string s = day_csv(d, o);
+    if (spine)
+        spine_rows(s, d, *spine);
     return s;
 }

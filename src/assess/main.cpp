@@ -13,6 +13,7 @@
 #include "assess/draw.h"
 #include "assess/report.h"
 #include "assess/sources.h"
+#include "assess/spineday.h"
 #include "base/emit.h"
 #include "base/fileid.h"
 #include "base/say.h"
@@ -99,5 +100,15 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    return emit(r.csv ? csv(r.day, o) : report(r.day, o), true);
+    if (!r.day.spine.asked)
+        return emit(r.csv ? csv(r.day, o) : report(r.day, o), true);
+    // A record of z without a dose still leaves the day's other figures,
+    // then the line that says why.
+    const spine_day sp = spine_of_day(r.day);
+    int status = emit(r.csv ? csv(r.day, o, &sp) : report(r.day, o, &sp), true);
+    if (!sp.fault.empty()) {
+        say("corvane-assess: " + sp.fault);
+        return 1;
+    }
+    return status;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/numtext.h"
+#include "assess/spineday.h"
 #include "base/appendf.h"
 #include "base/say.h"
 
@@ -199,7 +200,7 @@ static void dose_section(std::string &s, const day_in &d, const day_out &o)
     }
 }
 
-std::string report(const day_in &d, const day_out &o)
+std::string report(const day_in &d, const day_out &o, const spine_day *spine)
 {
     std::string s = o.records ? "Whole-body vibration: daily exposure and comfort by the r.m.s. method\n"
                                 "and by the vibration dose value\n"
@@ -275,6 +276,8 @@ std::string report(const day_in &d, const day_out &o)
     }
     if (o.records && o.axes)
         dose_section(s, d, o);
+    if (spine)
+        s += spine_section(d, *spine);
 
     s += "\nNotes\n";
     if (!o.records)

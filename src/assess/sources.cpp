@@ -6,9 +6,11 @@
 
 #include "base/input.h"
 #include "base/io.h"
+#include "base/numtext.h"
 #include "base/say.h"
 #include "base/units.h"
 #include "base/say_at.h"
+#include "pipeline/spine_feed.h"
 #include "pipeline/weigh.h"
 
 // The axes of op that the record of x's argument gives, weighted in one
@@ -61,11 +63,28 @@ static bool read_record(const day_in &d, operation &op, const axis_in &x, std::s
         say_failed(name, e);
         return false;
     }
+    // The spine's dose of z, beside its weighting, as corvane-record takes it.
+    spine_feed feed(d.keep_offset, {});
+    const bool spine = d.spine.asked && bits >> ax_z & 1;
+    if (spine)
+        r.spine = &feed;
     record_out o;
     record_fault f;
     if (!weigh_record(in.get(), r, nullptr, o, f)) {
         say_fault(x.file, f.err, f.line, f.why, f.text);
         return false;
+    }
+    if (spine) {
+        const spine_feed::outcome got = feed.finish();
+        axis_in &z = op.ax[ax_z];
+        z.spine = true;
+        z.dose = got.dose;
+        if (!got.fed)
+            z.spine_fault = "no spine dose: the record gives no z";
+        else if (got.fault)
+            z.spine_fault = "no spine dose: " + num(got.fs) + " Hz: " + got.fault;
+        else if (!got.dose.finite)
+            z.spine_fault = "no spine dose: z or its response to the spine is not a finite number";
     }
     for (const axis_out &ao : o.axes) {
         axis_in &y = op.ax[ao.axis];

@@ -15,6 +15,7 @@
 #include "base/numtext.h"
 #include "files/safe_file.h"
 #include "pipeline/names.h"
+#include "pipeline/spine_feed.h"
 #include "pipeline/timebase.h"
 #include "table/table.h"
 #include "weighting/filters.h"
@@ -175,6 +176,8 @@ private:
     int slot_ = 0;                    // the next block's of the two
     long given_[2] = {0, 0};          // the samples of each block
     int due_ = -1;                    // the block whose figures are yet to be added, or -1
+    int spine_ = -1;                  // the z axis's place among the axes when r_.spine takes it, or -1
+    std::vector<double> raw_[2];      // its samples as read, in m/s^2, a block each
     job job_{};                       // the block in the worker's hands
     worker worker_;                   // last: ended first, while all it works on is there
 };
@@ -446,6 +449,14 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
             axes_.back()->split = std::make_unique<band_split>(o_.fs, split_block(o_.fs, x.weighting), lo, hi);
         }
     }
+    // The spine's dose takes z as read, offset and all.
+    for (std::size_t a = 0; r_.spine && a < o_.axes.size(); a++)
+        if (o_.axes[a].axis == ax_z) {
+            spine_ = int(a);
+            raw_[0].resize(block);
+            raw_[1].resize(block);
+            r_.spine->start(o_.fs);
+        }
     if (w_) {
         std::string head = "time";
         for (const axis_out &x : o_.axes)
@@ -517,6 +528,12 @@ bool pipeline::take(const double *rows, const long long *lines, long n)
         }
         axes_[a]->moves = axes_[a]->moves || moves;
     }
+    if (spine_ >= 0) {
+        const std::size_t at = std::size_t(place_[std::size_t(spine_)]);
+        const double units = o_.axes[std::size_t(spine_)].units;
+        for (long i = 0; i < n; i++)
+            raw_[s][std::size_t(i)] = rows[std::size_t(i) * k + at] * units;
+    }
     // The worker's fault, from a block before, comes first.
     worker_.wait();
     if (failed_.writing)
@@ -537,6 +554,8 @@ void pipeline::weigh(int slot, long n)
 {
     if (failed_.writing)
         return;
+    if (spine_ >= 0)
+        r_.spine->add(raw_[slot].data(), std::size_t(n));
     for (auto &a : axes_) {
         const double *x = a->in[slot].data();
         if (a->welch)

@@ -14,6 +14,7 @@
 #include "welch/split.h"
 
 class safe_file;
+class spine_feed;
 
 // How a record is read and weighed.
 struct reading {
@@ -38,6 +39,7 @@ struct reading {
     bool bands = false;                // each axis's weighted mean square split over bands too
     std::size_t segment = 0;           // samples per PSD segment; 0: the default
     std::size_t trace = 0;             // the running r.m.s.'s points kept for a picture, at most; 0: none
+    spine_feed *spine = nullptr;       // takes the z axis's samples as read, in m/s^2; null: none
 };
 
 // The weighting an axis takes when none is named: Wd on x and y, Wk on z,

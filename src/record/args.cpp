@@ -36,6 +36,14 @@ const char usage[] =
     "  --bands           instead of the figures, where each axis's a_w lies: its\n"
     "                    one-third-octave bands from the whole weighted record\n"
     "                    (with --csv, as CSV)\n"
+    "  --spine           the spine's dose from the shocks in z, as read (ISO\n"
+    "                    2631-5): Dz, and with --hours the daily dose Dzd\n"
+    "  --hours H         the daily exposure to what the record holds, h\n"
+    "  --no-contact LIST spans without seat contact, left out of the dose, in s\n"
+    "                    from the first sample, as 12.5-13.1,40-41\n"
+    "  --sex male|female, --start-age YEARS, --years N, --days N\n"
+    "                    the occupant and the exposure's years and days a year:\n"
+    "                    the health assessment of the spine (with --hours)\n"
     "  --                ends the options: the argument after it is the record\n"
     "  -h, --help, --version\n"
     "\n"
@@ -97,7 +105,7 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         return args_bad;
     };
     static const char *const valued[] = {"--columns", "--rate", "--units", "--comfort-k", "--psd", "--segment",
-                                         "--weighted"};
+                                         "--weighted", "--hours", "--no-contact"};
     bool opts = true;   // until "--": the argument after it is the record
     for (std::size_t i = 0; i < args.size(); i++) {
         const std::string &a = args[i];
@@ -114,15 +122,17 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         std::size_t eq = a.find('=');
         std::string name = a.substr(0, eq), value;
         const record_option kind = record_option_kind(name);
-        bool flag = kind == record_option::flag || name == "--csv" || name == "--bands";
+        bool flag = kind == record_option::flag || name == "--csv" || name == "--bands" || name == "--spine";
         bool known = kind == record_option::valued;
         for (const char *o : valued)
             known = known || name == o;
+        known = known || occupant_option(name);
         if (flag) {
             if (eq != std::string::npos)
                 return fail(a + ": " + name + " takes no value");
             r.csv = r.csv || name == "--csv";
             r.bands = r.bands || name == "--bands";
+            r.spine_args.asked = r.spine_args.asked || name == "--spine";
             set_record_option(name, "", r);
             continue;
         }
@@ -165,6 +175,16 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             if (!finite_number(value, v) || v < 16 || v > (1 << 24) || std::exp2(std::round(std::log2(v))) != v)
                 return fail(shown + ": a segment is a power of two from 16 to 16777216 samples");
             r.segment = std::size_t(v);
+        } else if (name == "--hours") {
+            if (!finite_number(value, v) || v <= 0 || v > 24)
+                return fail(shown + ": the daily exposure is a number of hours, above 0 and at most 24");
+            r.hours = v;
+        } else if (name == "--no-contact") {
+            if (std::string why = take_spans(value, r.spine_args.no_contact); !why.empty())
+                return fail(why);
+        } else if (occupant_option(name)) {
+            if (std::string why = take_occupant_option(name, value, r.spine_args); !why.empty())
+                return fail(why);
         } else {
             if (value.empty())
                 return fail("--weighted needs a file name");
@@ -178,6 +198,15 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             return fail("--rate and a time column: the time column gives the rate; name it - to give --rate");
     if (r.segment && r.psd.empty())
         return fail("--segment without --psd");
+    if (!r.spine_args.asked && (r.hours > 0 || !r.spine_args.no_contact.empty() || r.spine_args.given))
+        return fail(std::string(r.hours > 0 ? "--hours" : !r.spine_args.no_contact.empty() ? "--no-contact" : "--sex, --start-age, --years or --days") +
+                    " without --spine");
+    if (r.bands && r.spine_args.asked)
+        return fail("--bands and --spine: the bands come instead of the figures, the dose beside them; give one");
+    if (std::string why = check_occupant(r.spine_args); !why.empty())
+        return fail(why);
+    if (health_asked(r.spine_args) && !(r.hours > 0))
+        return fail("the health assessment needs the daily exposure: give --hours");
     r.welch = !r.psd.empty();
     return args_run;
 }

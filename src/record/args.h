@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pipeline/weigh.h"
+#include "spine/options.h"
 
 // How the record is read and weighed, and what it is asked for beside.
 struct request : reading {
@@ -13,6 +14,8 @@ struct request : reading {
     std::string psd;                   // the PSD files' common start; empty: none
     std::string weighted;              // the weighted record's file; empty: none
     bool csv = false;                  // the CSV form instead of the report
+    spine_options spine_args;          // the spine's dose, asked for by --spine
+    double hours = 0;                  // the daily exposure to the record's shocks, h; 0: not given
 };
 
 enum { args_run, args_help, args_version, args_bad };

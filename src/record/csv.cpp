@@ -6,6 +6,7 @@
 #include "base/numtext.h"
 #include "pipeline/names.h"
 #include "record/psdfile.h"
+#include "record/spinefig.h"
 #include "weighting/tables.h"
 #include "weighting/total.h"
 
@@ -18,7 +19,7 @@ void line(std::string &s, int axis, const char *quantity, const std::string &val
 
 } // namespace
 
-std::string csv(const request &r, const record_out &o)
+std::string csv(const request &r, const record_out &o, const record_spine *spine)
 {
     static const char *const seps[] = {"semicolon", "tab", "comma", "blank"};
     std::string s = "axis,quantity,value\n";
@@ -76,6 +77,8 @@ std::string csv(const request &r, const record_out &o)
             line(s, -1, "a_v", num(total_value(r, o)));
             break;
         }
+    if (spine)
+        spine_rows(s, r, *spine);
     if (!r.weighted.empty())
         line(s, -1, "weighted_file", r.weighted);
     return s;

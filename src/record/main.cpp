@@ -16,6 +16,7 @@
 #include "base/say_at.h"
 #include "record/outputs.h"
 #include "record/report.h"
+#include "record/spinefig.h"
 #include "pipeline/weigh.h"
 
 const char progname[] = "corvane-record";
@@ -45,6 +46,10 @@ int main(int argc, char **argv)
     outputs out(r);
     if (!out.open(key_of(in.get())))
         return 1;
+    // The spine's dose takes z beside the weighting, only when asked for.
+    spine_feed feed(r.keep_offset, r.spine_args.no_contact);
+    if (r.spine_args.asked)
+        r.spine = &feed;
     record_out o;
     record_fault f;
     if (!weigh_record(in.get(), r, out.weighted(), o, f)) {
@@ -64,5 +69,16 @@ int main(int argc, char **argv)
         return 1;
     if (r.bands)
         return emit(r.csv ? bands_csv(r, o) : bands_report(r, o), true);
-    return emit(r.csv ? csv(r, o) : report(r, o), true);
+    if (!r.spine_args.asked)
+        return emit(r.csv ? csv(r, o) : report(r, o), true);
+    // A record without a dose still gets its other figures, then the line
+    // that says why.
+    const record_spine sp = spine_figures(r, feed.finish());
+    const record_spine *with = sp.fault.empty() ? &sp : nullptr;
+    int status = emit(r.csv ? csv(r, o, with) : report(r, o, with), true);
+    if (!sp.fault.empty()) {
+        say(lead(name) + ": " + sp.fault);
+        return 1;
+    }
+    return status;
 }

@@ -9,6 +9,7 @@
 #include "base/say.h"
 #include "base/units.h"
 #include "record/psdfile.h"
+#include "record/spinefig.h"
 #include "weighting/tables.h"
 #include "weighting/total.h"
 
@@ -65,7 +66,7 @@ bool flagged(const record_figures &f)
 
 } // namespace
 
-std::string report(const request &r, const record_out &o)
+std::string report(const request &r, const record_out &o, const record_spine *spine)
 {
     std::string s = "Whole-body vibration: the figures of an acceleration record\n\n";
     appendf(s, "Record: %s\n", shown(r.input).c_str());
@@ -141,6 +142,9 @@ std::string report(const request &r, const record_out &o)
     if (first >= 0)
         appendf(s, "\n  vibration total value a_v = %s m/s^2 (k = %s)\n", g4(total_value(r, o)).c_str(),
             alike ? g4(r.comfort_k[first]).c_str() : ks.c_str());
+
+    if (spine)
+        s += spine_section(r, *spine);
 
     if (!r.psd.empty() || !r.weighted.empty()) {
         s += "\nFiles written\n";

@@ -7,8 +7,11 @@
 #include "record/args.h"
 #include "pipeline/weigh.h"
 
-std::string report(const request &r, const record_out &o);
-std::string csv(const request &r, const record_out &o);
+struct record_spine;
+
+// With spine, its section or rows too (record/spinefig.h).
+std::string report(const request &r, const record_out &o, const record_spine *spine = nullptr);
+std::string csv(const request &r, const record_out &o, const record_spine *spine = nullptr);
 
 // The vibration total value over the record's axes, as weighting/total.h
 // computes it: a Wf axis takes no part.
