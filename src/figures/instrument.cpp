@@ -1,0 +1,146 @@
+#include "figures/instrument.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/axes.h"
+#include "base/units.h"
+
+instrument_acc::instrument_acc(double fs, double offset, std::size_t lead)
+    : fs_(fs), offset_(offset), lead_(lead),
+      dropout_len_(std::max(2LL, (long long)std::llround(dropout_seconds * fs)))
+{
+}
+
+// v into the two largest distinct values, n samples of it.
+void instrument_acc::enter(top &t, double v, long long n)
+{
+    if (t.n[0] == 0 || v > t.v[0]) {
+        t.v[1] = t.v[0];
+        t.n[1] = t.n[0];
+        t.v[0] = v;
+        t.n[0] = n;
+    } else if (v == t.v[0]) {
+        t.n[0] += n;
+    } else if (t.n[1] == 0 || v > t.v[1]) {
+        t.v[1] = v;
+        t.n[1] = n;
+    } else if (v == t.v[1]) {
+        t.n[1] += n;
+    }
+}
+
+void instrument_acc::close(done &d, double v, long long len, long long at) const
+{
+    d.runs[len <= (long long)held_longest ? len : 0]++;
+    if (len >= dropout_len_) {
+        d.dropouts++;
+        d.dropped += len;
+        if (len > d.longest) {
+            d.longest = len;
+            d.longest_at = at;
+        }
+    }
+    // Most runs lie inside both pairs and go no further.
+    if (d.hi.n[1] == 0 || v >= d.hi.v[1])
+        enter(d.hi, v, len);
+    if (d.lo.n[1] == 0 || -v >= d.lo.v[1])
+        enter(d.lo, -v, len);
+}
+
+void instrument_acc::add(const double *x, std::size_t n)
+{
+    if (n == 0)
+        return;
+    if (std::size_t(n_) < lead_)
+        for (std::size_t i = 0, m = std::min(n, lead_ - std::size_t(n_)); i < m; i++)
+            lead_sum_ += x[i];
+    std::size_t i = 0;
+    if (len_ == 0) {
+        cur_ = x[0];
+        len_ = 1;
+        at_ = 0;
+        i = 1;
+    }
+    double cur = cur_;
+    long long len = len_;
+    for (; i < n; i++) {
+        const double v = x[i];
+        if (v == cur) {
+            len++;
+            continue;
+        }
+        close(d_, cur, len, n_ + (long long)i - len);
+        cur = v;
+        len = 1;
+    }
+    n_ += (long long)n;
+    cur_ = cur;
+    len_ = len;
+    at_ = n_ - len;
+}
+
+instrument_faults instrument_acc::result() const
+{
+    instrument_faults r;
+    r.samples = n_;
+    const long long m = std::min<long long>(n_, (long long)lead_);
+    r.lead_mean = offset_ + (m ? lead_sum_ / double(m) : 0);
+    if (n_ == 0)
+        return r;
+    done d = d_;
+    close(d, cur_, len_, at_);
+    r.still = len_ == n_;
+    r.high = d.hi.v[0] + offset_;
+    r.low = -d.lo.v[0] + offset_;
+    if (r.still)
+        return r;
+    if (d.hi.n[0] >= clip_least && double(d.hi.n[0]) > clip_ratio * double(d.hi.n[1]))
+        r.high_n = d.hi.n[0];
+    if (d.lo.n[0] >= clip_least && double(d.lo.n[0]) > clip_ratio * double(d.lo.n[1]))
+        r.low_n = d.lo.n[0];
+    if (d.dropouts) {
+        r.dropouts = d.dropouts;
+        r.dropout_longest = double(d.longest) / fs_;
+        r.dropout_at = double(d.longest_at) / fs_;
+        r.dropout_time = double(d.dropped) / fs_;
+    }
+    // Held: the samples in runs of each length, the most common 2 or more.
+    long long runs = 0, in_runs = 0;
+    std::size_t mode = 2;
+    for (std::size_t l = 1; l <= held_longest; l++) {
+        runs += d.runs[l];
+        in_runs += (long long)l * d.runs[l];
+        if (l >= 2 && l * d.runs[l] > mode * d.runs[mode])
+            mode = l;
+    }
+    if (runs < held_least_runs || double(d.runs[1]) > held_single_most * double(in_runs))
+        return r;
+    long long near = 0;
+    int shortest = 0, longest = 0;
+    for (std::size_t l = std::max<std::size_t>(2, mode - 1); l <= std::min(held_longest, mode + 1); l++) {
+        near += (long long)l * d.runs[l];
+        // The lengths that hold a twentieth of the samples or more are said.
+        if (double(l * d.runs[l]) >= 0.05 * double(in_runs)) {
+            shortest = shortest ? shortest : int(l);
+            longest = int(l);
+        }
+    }
+    if (double(near) < held_share * double(in_runs))
+        return r;
+    r.sensor_rate = fs_ * double(runs) / double(in_runs);
+    r.held_shortest = shortest;
+    r.held_longest = longest;
+    return r;
+}
+
+unsigned gravity_faults(const double means[], unsigned present)
+{
+    unsigned turned = 0;
+    for (int a : {ax_x, ax_y})
+        if (present >> a & 1 && std::fabs(means[a]) >= gravity_near * g_si)
+            turned |= 1u << a;
+    if (turned && present >> ax_z & 1 && std::fabs(means[ax_z]) < gravity_none * g_si)
+        turned |= 1u << ax_z;
+    return turned;
+}
