@@ -61,12 +61,12 @@ std::vector<std::string> fault_notes(const record_faults &f)
             notes.push_back(name + " clipped or overloaded: " + percent(x.low_n, x.samples) + " % of samples at " +
                             g3(x.low) + " m/s^2, its smallest value.");
         if (x.dropouts)
-            notes.push_back("Dropout on " + name + "? One value held " + g3(x.dropout_longest) + " s from " +
-                            g3(x.dropout_at) + " s" +
+            notes.push_back(name + " holds one value for " + g3(x.dropout_longest) + " s from " + g3(x.dropout_at) +
+                            " s" +
                             (x.dropouts > 1 ? " (" + std::to_string(x.dropouts) + " runs of " + g3(dropout_seconds) +
-                                                  " s or more, " + g3(x.dropout_time) + " s)"
+                                                  " s or more, " + g3(x.dropout_time) + " s in all)"
                                             : std::string()) +
-                            ": figures take it as rest.");
+                            ": a dropout, or too still to resolve?");
         if (x.sensor_rate > 0)
             notes.push_back(name + " held in runs of " + std::to_string(x.held_shortest) +
                             (x.held_longest > x.held_shortest ? " to " + std::to_string(x.held_longest) : "") +
