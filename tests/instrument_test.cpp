@@ -143,6 +143,12 @@ TEST(instrument, faults_found_and_clean_records_left_alone)
     cases.push_back({"sine on the samples' lattice", 200, samples(200, 100, [](double t, std::size_t) {
                          return quantised(1.0004 * std::cos(2 * pi * t), 0.001);
                      }), {}});
+    // A sine in step with the samples, its every trough the same value and
+    // the values next to it too, fading in through values of its own.
+    cases.push_back({"sine in step, fading in", 200, samples(200, 30, [](double t, std::size_t) {
+                         double fade = t < 2 ? std::pow(std::sin(pi * t / 4), 2) : 1;
+                         return quantised(9.81 + 0.5 * fade * std::sin(2 * pi * 5 * t), 1e-8);
+                     }), {}});
     cases.push_back({"slow sine, 16 bits", 200, samples(200, 100, [&](double t, std::size_t) {
                          return quantised(9.81 + 3 * std::cos(2 * pi * 0.25 * t), g16);
                      }), {}});

@@ -12,22 +12,32 @@ instrument_acc::instrument_acc(double fs, double offset, std::size_t lead)
 {
 }
 
-// v into the two largest distinct values, n samples of it.
+// v into the largest distinct values, n samples of it.
 void instrument_acc::enter(top &t, double v, long long n)
 {
-    if (t.n[0] == 0 || v > t.v[0]) {
-        t.v[1] = t.v[0];
-        t.n[1] = t.n[0];
-        t.v[0] = v;
-        t.n[0] = n;
-    } else if (v == t.v[0]) {
-        t.n[0] += n;
-    } else if (t.n[1] == 0 || v > t.v[1]) {
-        t.v[1] = v;
-        t.n[1] = n;
-    } else if (v == t.v[1]) {
-        t.n[1] += n;
+    int at = 0;
+    while (at <= clip_inside && t.n[at] && v < t.v[at])
+        at++;
+    if (at > clip_inside)
+        return;
+    if (t.n[at] && v == t.v[at]) {
+        t.n[at] += n;
+        return;
     }
+    for (int k = clip_inside; k > at; k--) {
+        t.v[k] = t.v[k - 1];
+        t.n[k] = t.n[k - 1];
+    }
+    t.v[at] = v;
+    t.n[at] = n;
+}
+
+bool instrument_acc::clipped(const top &t)
+{
+    long long inside = 0;
+    for (int k = 1; k <= clip_inside; k++)
+        inside = std::max(inside, t.n[k]);
+    return t.n[0] >= clip_least && double(t.n[0]) > clip_ratio * double(inside);
 }
 
 void instrument_acc::close(done &d, double v, long long len, long long at) const
@@ -42,9 +52,9 @@ void instrument_acc::close(done &d, double v, long long len, long long at) const
         }
     }
     // Most runs lie inside both pairs and go no further.
-    if (d.hi.n[1] == 0 || v >= d.hi.v[1])
+    if (d.hi.n[clip_inside] == 0 || v >= d.hi.v[clip_inside])
         enter(d.hi, v, len);
-    if (d.lo.n[1] == 0 || -v >= d.lo.v[1])
+    if (d.lo.n[clip_inside] == 0 || -v >= d.lo.v[clip_inside])
         enter(d.lo, -v, len);
 }
 
@@ -95,9 +105,9 @@ instrument_faults instrument_acc::result() const
     r.low = -d.lo.v[0] + offset_;
     if (r.still)
         return r;
-    if (d.hi.n[0] >= clip_least && double(d.hi.n[0]) > clip_ratio * double(d.hi.n[1]))
+    if (clipped(d.hi))
         r.high_n = d.hi.n[0];
-    if (d.lo.n[0] >= clip_least && double(d.lo.n[0]) > clip_ratio * double(d.lo.n[1]))
+    if (clipped(d.lo))
         r.low_n = d.lo.n[0];
     if (d.dropouts) {
         r.dropouts = d.dropouts;

@@ -5,13 +5,17 @@
 
 #include <cstddef>
 
-// Samples at the largest (or smallest) value, more than clip_ratio times
-// those at the next value inside and clip_least or more: a clean record
-// has few at its extremes, fewer than just inside them, and a quantised
-// sine at most about 2.4 times as many at its peak's value as at the next;
-// a rail gathers everything beyond it.
+// Samples at the largest (or smallest) value, clip_least or more and more
+// than clip_ratio times those at any of the clip_inside values next inside
+// it: a clean record has few at its extremes, fewer than just inside them,
+// and a quantised sine at most about 2.4 times as many at its peak's value
+// as at the next; a rail gathers everything beyond it. Several values
+// inside, for a sine sampled in step with its period, whose every peak is
+// the same sample value, and its neighbours the same values too, but with
+// the odd value of its fading in between.
 constexpr long long clip_least = 10;
 constexpr double clip_ratio = 4;
+constexpr int clip_inside = 7;
 
 // One value held this long, or longer: a dropout.
 constexpr double dropout_seconds = 1;
@@ -61,12 +65,13 @@ public:
     instrument_faults result() const;
 
 private:
-    // The few largest distinct values seen, largest first, with their samples.
+    // The largest distinct values seen, largest first, with their samples.
     struct top {
-        double v[2] = {0, 0};
-        long long n[2] = {0, 0};   // 0: no value there yet
+        double v[clip_inside + 1] = {};
+        long long n[clip_inside + 1] = {};   // 0: no value there yet
     };
     static void enter(top &t, double v, long long n);
+    static bool clipped(const top &t);
 
     double fs_, offset_;
     std::size_t lead_;
