@@ -106,6 +106,15 @@ TEST(instrument, faults_found_and_clean_records_left_alone)
         auto x = samples(200, 60, [&](double t, std::size_t) { return sensor[std::size_t(t * 51.2)]; });
         cases.push_back({"held runs of 3 and 4", 200, x, {.sensor_rate = 51.2, .held_shortest = 3, .held_longest = 4}});
     }
+    // The same, its values quantised coarsely against its noise, so that
+    // one in ten repeats the one before: runs of 7 and 8 among them.
+    {
+        std::vector<double> sensor(4000);
+        for (double &v : sensor)
+            v = quantised(0.03 * n01(g), 0.0096);
+        auto x = samples(200, 60, [&](double t, std::size_t) { return sensor[std::size_t(t * 51.2)]; });
+        cases.push_back({"held, values repeating", 200, x, {.sensor_rate = 51.2, .held_shortest = 3, .held_longest = 4}});
+    }
     // The same sensor at 100 Hz: runs of 2.
     {
         std::vector<double> sensor(6000);
@@ -142,6 +151,11 @@ TEST(instrument, faults_found_and_clean_records_left_alone)
                      }), {}});
     cases.push_back({"sine on the samples' lattice", 200, samples(200, 100, [](double t, std::size_t) {
                          return quantised(1.0004 * std::cos(2 * pi * t), 0.001);
+                     }), {}});
+    // A sine so slow against its step that it is all runs, of lengths
+    // crowded as closely as a sine's come (72 % of its samples in three).
+    cases.push_back({"sine slow against its step", 512, samples(512, 32.3, [](double t, std::size_t) {
+                         return quantised(12.48 * std::sin(2 * pi * 0.03096 * t + 1), 0.01);
                      }), {}});
     // A sine in step with the samples, its every trough the same value and
     // the values next to it too, fading in through values of its own.

@@ -126,10 +126,11 @@ instrument_faults instrument_acc::result() const
     }
     if (runs < held_least_runs || double(d.runs[1]) > held_single_most * double(in_runs))
         return r;
-    long long near = 0;
+    long long near = 0, near_runs = 0;
     int shortest = 0, longest = 0;
     for (std::size_t l = std::max<std::size_t>(2, mode - 1); l <= std::min(held_longest, mode + 1); l++) {
         near += (long long)l * d.runs[l];
+        near_runs += d.runs[l];
         // The lengths that hold a twentieth of the samples or more are said.
         if (double(l * d.runs[l]) >= 0.05 * double(in_runs)) {
             shortest = shortest ? shortest : int(l);
@@ -138,7 +139,9 @@ instrument_faults instrument_acc::result() const
     }
     if (double(near) < held_share * double(in_runs))
         return r;
-    r.sensor_rate = fs_ * double(runs) / double(in_runs);
+    // Of the usual runs alone: two of the sensor's values alike make one
+    // run twice as long.
+    r.sensor_rate = fs_ * double(near_runs) / double(near);
     r.held_shortest = shortest;
     r.held_longest = longest;
     return r;

@@ -23,13 +23,17 @@ constexpr double dropout_seconds = 1;
 // Runs of equal values this long at most are those a sensor slower than
 // the record gives; longer ones are left out of its rate.
 constexpr std::size_t held_longest = 32;
-// Held: runs enough, few single samples, and nearly every sample in runs
-// of two or three neighbouring lengths, the most common 2 or more. A
-// smooth quantised signal makes runs too, but of lengths spread with its
-// slope, and single samples where it moves fast.
+// Held: runs enough, few single samples, and most samples in runs of two
+// or three neighbouring lengths, the most common 2 or more (the rest in
+// runs as long as two or three of them, where the sensor's values repeat).
+// A smooth quantised signal makes runs too, but of lengths spread with its
+// slope (over a whole period, quantised sines of all rates, amplitudes and
+// steps put at most 72 % of their samples in such lengths), and single
+// samples where it moves fast. A steady drift, quantised without noise,
+// makes runs as even as a sensor's.
 constexpr long long held_least_runs = 100;
 constexpr double held_single_most = 0.05;
-constexpr double held_share = 0.85;
+constexpr double held_share = 0.8;
 
 // A horizontal axis whose first seconds' mean lies this far from zero
 // carries gravity: the pad is turned by more than 45 degrees. Then a z
