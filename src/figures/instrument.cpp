@@ -42,7 +42,7 @@ bool instrument_acc::clipped(const top &t)
 
 void instrument_acc::close(done &d, double v, long long len, long long at) const
 {
-    d.runs[len <= (long long)held_longest ? len : 0]++;
+    d.runs[len <= (long long)held_run_most ? len : 0]++;
     if (len >= dropout_len_) {
         d.dropouts++;
         d.dropped += len;
@@ -118,7 +118,7 @@ instrument_faults instrument_acc::result() const
     // Held: the samples in runs of each length, the most common 2 or more.
     long long runs = 0, in_runs = 0;
     std::size_t mode = 2;
-    for (std::size_t l = 1; l <= held_longest; l++) {
+    for (std::size_t l = 1; l <= held_run_most; l++) {
         runs += d.runs[l];
         in_runs += (long long)l * d.runs[l];
         if (l >= 2 && l * d.runs[l] > mode * d.runs[mode])
@@ -128,7 +128,7 @@ instrument_faults instrument_acc::result() const
         return r;
     long long near = 0, near_runs = 0;
     int shortest = 0, longest = 0;
-    for (std::size_t l = std::max<std::size_t>(2, mode - 1); l <= std::min(held_longest, mode + 1); l++) {
+    for (std::size_t l = std::max<std::size_t>(2, mode - 1); l <= std::min(held_run_most, mode + 1); l++) {
         near += (long long)l * d.runs[l];
         near_runs += d.runs[l];
         // The lengths that hold a twentieth of the samples or more are said.

@@ -22,7 +22,7 @@ constexpr double dropout_seconds = 1;
 
 // Runs of equal values this long at most are those a sensor slower than
 // the record gives; longer ones are left out of its rate.
-constexpr std::size_t held_longest = 32;
+constexpr std::size_t held_run_most = 32;
 // Held: runs enough, few single samples, and most samples in runs of two
 // or three neighbouring lengths, the most common 2 or more (the rest in
 // runs as long as two or three of them, where the sensor's values repeat).
@@ -86,7 +86,7 @@ private:
     // What the runs done so far give; result() ends the one under way on copies.
     struct done {
         top hi, lo;                // hi of the values; lo of their negatives
-        long long runs[held_longest + 1] = {};   // runs of each length up to held_longest
+        long long runs[held_run_most + 1] = {};   // runs of each length up to held_run_most
         long long dropouts = 0, longest = 0, longest_at = 0, dropped = 0;
     } d_;
     long long dropout_len_;
