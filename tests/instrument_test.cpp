@@ -163,6 +163,9 @@ TEST(instrument, faults_found_and_clean_records_left_alone)
                          double fade = t < 2 ? std::pow(std::sin(pi * t / 4), 2) : 1;
                          return quantised(9.81 + 0.5 * fade * std::sin(2 * pi * 5 * t), 1e-8);
                      }), {}});
+    cases.push_back({"sine at a tenth of the rate, fading in", 400, samples(400, 30, [](double t, std::size_t) {
+                         return quantised(9.81 + 7 * std::min(1.0, t / 2) * std::sin(2 * pi * 40 * t + 0.3), 1e-8);
+                     }), {}});
     cases.push_back({"slow sine, 16 bits", 200, samples(200, 100, [&](double t, std::size_t) {
                          return quantised(9.81 + 3 * std::cos(2 * pi * 0.25 * t), g16);
                      }), {}});

@@ -12,8 +12,9 @@ instrument_acc::instrument_acc(double fs, double offset, std::size_t lead)
 {
 }
 
-// v into the largest distinct values, n samples of it.
-void instrument_acc::enter(top &t, double v, long long n)
+// v into the largest distinct values, n samples of it in a run after the
+// value before.
+void instrument_acc::enter(top &t, double v, long long n, double before)
 {
     int at = 0;
     while (at <= clip_inside && t.n[at] && v < t.v[at])
@@ -22,6 +23,15 @@ void instrument_acc::enter(top &t, double v, long long n)
         return;
     if (t.n[at] && v == t.v[at]) {
         t.n[at] += n;
+        if (at == 0) {
+            t.runs++;
+            if (t.votes == 0) {
+                t.before = before;
+                t.votes = 1;
+            } else {
+                t.votes += before == t.before ? 1 : -1;
+            }
+        }
         return;
     }
     for (int k = clip_inside; k > at; k--) {
@@ -30,6 +40,11 @@ void instrument_acc::enter(top &t, double v, long long n)
     }
     t.v[at] = v;
     t.n[at] = n;
+    if (at == 0) {
+        t.runs = 1;
+        t.votes = 1;
+        t.before = before;
+    }
 }
 
 bool instrument_acc::clipped(const top &t)
@@ -37,10 +52,13 @@ bool instrument_acc::clipped(const top &t)
     long long inside = 0;
     for (int k = 1; k <= clip_inside; k++)
         inside = std::max(inside, t.n[k]);
-    return t.n[0] >= clip_least && double(t.n[0]) > clip_ratio * double(inside);
+    // The vote's winner came before more than clip_same of the runs
+    // wherever its votes are more than that share.
+    return t.n[0] >= clip_least && double(t.n[0]) > clip_ratio * double(inside) &&
+           (t.n[0] >= clip_held * t.runs || double(t.votes) <= clip_same * double(t.runs));
 }
 
-void instrument_acc::close(done &d, double v, long long len, long long at) const
+void instrument_acc::close(done &d, double v, long long len, long long at, double before) const
 {
     d.runs[len <= (long long)held_run_most ? len : 0]++;
     if (len >= dropout_len_) {
@@ -53,9 +71,9 @@ void instrument_acc::close(done &d, double v, long long len, long long at) const
     }
     // Most runs lie inside both pairs and go no further.
     if (d.hi.n[clip_inside] == 0 || v >= d.hi.v[clip_inside])
-        enter(d.hi, v, len);
+        enter(d.hi, v, len, before);
     if (d.lo.n[clip_inside] == 0 || -v >= d.lo.v[clip_inside])
-        enter(d.lo, -v, len);
+        enter(d.lo, -v, len, before);
 }
 
 void instrument_acc::add(const double *x, std::size_t n)
@@ -70,9 +88,10 @@ void instrument_acc::add(const double *x, std::size_t n)
         cur_ = x[0];
         len_ = 1;
         at_ = 0;
+        before_ = NAN;
         i = 1;
     }
-    double cur = cur_;
+    double cur = cur_, before = before_;
     long long len = len_;
     for (; i < n; i++) {
         const double v = x[i];
@@ -80,12 +99,14 @@ void instrument_acc::add(const double *x, std::size_t n)
             len++;
             continue;
         }
-        close(d_, cur, len, n_ + (long long)i - len);
+        close(d_, cur, len, n_ + (long long)i - len, before);
+        before = cur;
         cur = v;
         len = 1;
     }
     n_ += (long long)n;
     cur_ = cur;
+    before_ = before;
     len_ = len;
     at_ = n_ - len;
 }
@@ -99,7 +120,7 @@ instrument_faults instrument_acc::result() const
     if (n_ == 0)
         return r;
     done d = d_;
-    close(d, cur_, len_, at_);
+    close(d, cur_, len_, at_, before_);
     r.still = len_ == n_;
     r.high = d.hi.v[0] + offset_;
     r.low = -d.lo.v[0] + offset_;

@@ -9,13 +9,18 @@
 // than clip_ratio times those at any of the clip_inside values next inside
 // it: a clean record has few at its extremes, fewer than just inside them,
 // and a quantised sine at most about 2.4 times as many at its peak's value
-// as at the next; a rail gathers everything beyond it. Several values
-// inside, for a sine sampled in step with its period, whose every peak is
-// the same sample value, and its neighbours the same values too, but with
-// the odd value of its fading in between.
+// as at the next; a rail gathers everything beyond it. A signal in step
+// with the samples, as a sine whose period is a whole number of them, hits
+// the same extreme value every period, from the same value before it, for
+// a sample or two: no rail where one value comes before more than
+// clip_same of its runs, unless they last clip_held samples on average.
+// The values next inside it repeat as often, but any fading in puts values
+// of its own between: several are looked at.
 constexpr long long clip_least = 10;
 constexpr double clip_ratio = 4;
 constexpr int clip_inside = 7;
+constexpr double clip_same = 1.0 / 3;
+constexpr long long clip_held = 3;
 
 // One value held this long, or longer: a dropout.
 constexpr double dropout_seconds = 1;
@@ -73,8 +78,12 @@ private:
     struct top {
         double v[clip_inside + 1] = {};
         long long n[clip_inside + 1] = {};   // 0: no value there yet
+        // The runs at the extreme, and the value most often before them
+        // (a majority vote), with its votes.
+        long long runs = 0, votes = 0;
+        double before = 0;
     };
-    static void enter(top &t, double v, long long n);
+    static void enter(top &t, double v, long long n, double before);
     static bool clipped(const top &t);
 
     double fs_, offset_;
@@ -83,6 +92,7 @@ private:
     long long n_ = 0;
     double cur_ = 0;               // the run under way: its value, length and start
     long long len_ = 0, at_ = 0;
+    double before_ = 0;            // the value of the run before it; NaN for none
     // What the runs done so far give; result() ends the one under way on copies.
     struct done {
         top hi, lo;                // hi of the values; lo of their negatives
@@ -90,7 +100,7 @@ private:
         long long dropouts = 0, longest = 0, longest_at = 0, dropped = 0;
     } d_;
     long long dropout_len_;
-    void close(done &d, double v, long long len, long long at) const;
+    void close(done &d, double v, long long len, long long at, double before) const;
 };
 
 // The axes (bits 1 << ax_x ...) whose mean means[a] says the pad is turned,
