@@ -791,3 +791,70 @@ TEST(assess_record, still_records)
             EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
     }
 }
+
+// A record's instrument faults as corvane-record says them, under a note
+// naming the record, and a record far shorter than its operation: its
+// multiple from 50 on.
+TEST(assess_record, instrument_faults_and_short_records)
+{
+    tmpdir d;
+    long long at_rail = 0;
+    for (long i = 0; i < 200 * 20; i++)
+        at_rail += 9.81 + 20 * std::sin(2 * pi * 4 * double(i) / 200) >= 14;
+    spit(d / "clip.csv", make_record(200, 20, [](double t) {
+             auto v = ride(t, false);
+             v[2] = std::min(14.0, 9.81 + 20 * std::sin(2 * pi * 4 * t));
+             return v;
+         }, "time,x,y,z"));
+    spit(d / "turned.csv", make_record(200, 20, [](double t) {
+             auto v = ride(t, false);
+             return std::vector<double>{v[2], v[1], v[0]};
+         }, "time,x,y,z"));
+    spit(d / "ride.csv", make_record(400, 36, [](double t) { return ride(t, true); }, "time,x,y,z"));
+    char share[32];
+    std::snprintf(share, sizeof share, "%.3g", 100 * double(at_rail) / 4000);
+
+    run_result r = assess({"--hours", "8", "xyz:rec=clip.csv", "--hours", "1", "x:rec=turned.csv", "z:rec=clip.csv"},
+                          d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::size_t from = r.out.find("  record clip.csv: 20 s"), to = r.out.find("  Levels in m/s^2");
+    ASSERT_NE(from, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(from, to - from),
+              "  record clip.csv: 20 s stands for operation 1's 8 h, 1440 times as long.\n"
+              "  record clip.csv in operation 1:\n"
+              "    z clipped or overloaded: " + std::string(share) + " % of samples at 14 m/s^2, its largest value.\n"
+              "  y is not given in operation 2: it counts 0 there.\n"
+              "  record turned.csv: 20 s stands for operation 2's 1 h, 180 times as long.\n"
+              "  record turned.csv in operation 2:\n"
+              "    Pad turned? Gravity on x (first 10 s: x 9.81 m/s^2).\n"
+              "  record clip.csv: 20 s stands for operation 2's 1 h, 180 times as long.\n"
+              "  record clip.csv in operation 2:\n"
+              "    z clipped or overloaded: " + std::string(share) + " % of samples at 14 m/s^2, its largest value.\n");
+    run_result c = assess({"--csv", "--hours", "8", "xyz:rec=clip.csv", "--hours", "1", "x:rec=turned.csv",
+                           "z:rec=clip.csv"}, d.path);
+    ASSERT_EQ(c.status, 0) << c.err;
+    auto m = rows(c.out);
+    for (const char *k : {"1,x,exposure_multiple", "1,y,exposure_multiple", "1,z,exposure_multiple"})
+        EXPECT_EQ(m[k], "1440") << k;
+    EXPECT_EQ(m["2,x,exposure_multiple"], "180");
+    EXPECT_EQ(m["1,z,clipped_high"], "14");
+    EXPECT_EQ(num(m, "1,z,clipped_high_percent"), 100 * double(at_rail) / 4000);
+    EXPECT_EQ(m["2,z,clipped_high"], "14");
+    EXPECT_NEAR(num(m, "2,x,pad_turned"), 9.81, 0.01);   // the fade-in's in it
+    for (const char *k : {"1,x,clipped_high", "1,y,clipped_high", "1,x,pad_turned", "1,z,pad_turned", "2,z,pad_turned"})
+        EXPECT_EQ(m.count(k), 0u) << k;
+
+    // A clean record of 36 s: 50 times as long in half an hour, said; less, not.
+    for (const char *hours : {"0.5", "0.49"}) {
+        SCOPED_TRACE(hours);
+        run_result h = assess({"--hours", hours, "xyz:rec=ride.csv"}, d.path);
+        ASSERT_EQ(h.status, 0) << h.err;
+        bool said = std::string(hours) == "0.5";
+        std::size_t at = h.out.find("  record ride.csv: 36 s");
+        EXPECT_EQ(at == std::string::npos ? "" : h.out.substr(at, h.out.find('\n', at) + 1 - at),
+                  said ? "  record ride.csv: 36 s stands for operation 1's 0.5 h, 50 times as long.\n" : "");
+        EXPECT_EQ(h.out.find("in operation 1:\n"), std::string::npos) << h.out;
+        auto hm = rows(assess({"--csv", "--hours", hours, "xyz:rec=ride.csv"}, d.path).out);
+        EXPECT_EQ(hm.count("1,z,exposure_multiple"), said ? 1u : 0u);
+    }
+}

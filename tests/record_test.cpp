@@ -308,6 +308,107 @@ TEST(record_run, still_records)
         << r.out;
 }
 
+// The instrument's faults, each as its note says it and its rows give it:
+// the record weighted all the same, the status 0; clean records, quantised
+// coarsely or finely, and a still axis get none of them.
+TEST(record_run, instrument_faults)
+{
+    // Noise that any record's samples can take, the same on every run.
+    auto noise = [](double t, double seed) {
+        return std::sin(2 * pi * 3.1 * t + seed) + 0.7 * std::sin(2 * pi * 7.3 * t + 2 * seed) +
+               0.5 * std::sin(2 * pi * 13.7 * t + 3 * seed) + 0.3 * std::sin(2 * pi * 31.1 * t + 5 * seed);
+    };
+    auto quantised = [](double v, double q) { return std::round(v / q) * q; };
+    const std::string tail = "  MTVV: linear running r.m.s. over 1 s, the record preceded by rest.\n"
+                             "  Offsets: each axis's mean over its first 10 s, taken off before weighting.\n"
+                             "  Figures to 4 significant digits; times in s from the first sample.\n";
+    const char *fault_rows[] = {"clipped_high", "clipped_high_percent", "clipped_low", "clipped_low_percent",
+                                "pad_turned", "dropouts", "dropout_longest", "dropout_at", "dropout_time",
+                                "sensor_rate"};
+    struct fault_case {
+        const char *name;
+        std::function<std::vector<double>(double)> f;
+        std::string notes;                          // the instrument's, in the report
+        std::map<std::string, std::string> rows;    // theirs, in the CSV
+    };
+    // z clipped at 14 m/s^2: the samples at the rail counted from the values written.
+    long long at_rail = 0;
+    for (long i = 0; i < 200 * 30; i++)
+        at_rail += 9.81 + 20 * std::sin(2 * pi * 4 * double(i) / 200) >= 14;
+    char share[32];
+    std::snprintf(share, sizeof share, "%.3g", 100 * double(at_rail) / (200 * 30));
+    const std::vector<fault_case> cases = {
+        {"clipped",
+         [&](double t) {
+             return std::vector<double>{0.3 * noise(t, 1), 0.3 * noise(t, 2),
+                                        std::min(14.0, 9.81 + 20 * std::sin(2 * pi * 4 * t))};
+         },
+         "  z clipped or overloaded: " + std::string(share) + " % of samples at 14 m/s^2, its largest value.\n",
+         {{"z,clipped_high", "14"}, {"z,clipped_high_percent", shortest(100 * double(at_rail) / (200 * 30))}}},
+        // Gravity on x, none on z.
+        {"turned",
+         [&](double t) { return std::vector<double>{9.81 + 0.3 * noise(t, 1), 0.3 * noise(t, 2), 0.05 + 0.3 * noise(t, 3)}; },
+         "  Pad turned? Gravity on x, none on z (first 10 s: x 9.81, z 0.05 m/s^2).\n", {}},
+        // The logger writes z's last value from 20 s to 23 s.
+        {"dropout",
+         [&](double t) {
+             double tz = t >= 20 && t < 23 ? 19.995 : t;
+             return std::vector<double>{0.3 * noise(t, 1), 0.3 * noise(t, 2), 9.81 + 0.3 * noise(tz, 3)};
+         },
+         "  z holds one value for 3 s from 20 s: a dropout, or too still to resolve?\n",
+         {{"z,dropouts", "1"}, {"z,dropout_longest", "3.005"}, {"z,dropout_at", "19.995"}, {"z,dropout_time", "3.005"}}},
+        // A smartphone's sensor at 51.2 Hz written at 200 Hz on every axis.
+        {"held",
+         [&](double t) {
+             double ts = std::floor(t * 51.2) / 51.2;
+             return std::vector<double>{0.3 * noise(ts, 1), 0.3 * noise(ts, 2), 9.81 + 0.3 * noise(ts, 3)};
+         },
+         "  x held in runs of 3 to 4 samples: a sensor at 51.2 Hz, nothing above 25.6 Hz measured.\n"
+         "  y held in runs of 3 to 4 samples: a sensor at 51.2 Hz, nothing above 25.6 Hz measured.\n"
+         "  z held in runs of 3 to 4 samples: a sensor at 51.2 Hz, nothing above 25.6 Hz measured.\n",
+         {{"x,sensor_rate", "51.2"}, {"y,sensor_rate", "51.2"}, {"z,sensor_rate", "51.2"}}},
+        // Clean: a logger's 0.001 m/s^2, a +-2 g sensor's 16 bits on slow
+        // large sines whose peaks repeat their value, and a still axis.
+        {"clean, quantised",
+         [&](double t) {
+             return std::vector<double>{quantised(0.3 * noise(t, 1), 0.001), quantised(3 * std::sin(2 * pi * 0.25 * t), 4 * 9.81 / 65536),
+                                        quantised(9.81 + std::cos(2 * pi * t), 0.001)};
+         },
+         "", {}},
+        {"clean, one axis still",
+         [&](double t) { return std::vector<double>{0.3 * noise(t, 1), 0, 9.81 + 0.3 * noise(t, 3)}; },
+         "  y does not move: every sample the same, no vibration; figures 0.\n", {}},
+    };
+    for (const fault_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        tmpdir d;
+        spit(d / "rec.csv", make_record(200, 30, c.f));
+        run_result r = record({"rec.csv"}, d.path), v = record({"--csv", "rec.csv"}, d.path);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(v.status, 0) << v.err;
+        EXPECT_EQ(r.err, "");
+        std::string notes = r.out.substr(r.out.find("\nNotes\n") + 7);
+        // Shocks' flags, where the signal has them, come between.
+        std::size_t flags = notes.find("  * above");
+        EXPECT_EQ(notes.substr(0, flags == std::string::npos ? notes.size() - tail.size() : flags), c.notes);
+        EXPECT_EQ(notes.substr(notes.size() - tail.size()), tail);
+        auto m = figures(v.out);
+        for (const auto &[key, value] : c.rows)
+            EXPECT_EQ(m[key], value) << key;
+        for (const char *a : {"x,", "y,", "z,"})
+            for (const char *q : fault_rows) {
+                if (!c.rows.count(a + std::string(q)) && std::string(c.name) != "turned") {
+                    EXPECT_EQ(m.count(a + std::string(q)), 0u) << a << q;
+                }
+            }
+        if (std::string(c.name) == "turned") {
+            EXPECT_NEAR(fig(m, "x,pad_turned"), 9.81, 1e-9);
+            EXPECT_NEAR(fig(m, "z,pad_turned"), 0.05, 1e-9);
+            EXPECT_EQ(m.count("y,pad_turned"), 0u);
+        }
+    }
+}
+
 // a_v takes the axes weighted for health and comfort; a Wf axis weighs for
 // motion sickness and takes no part, as in corvane-assess, which gives the
 // same a_v from the same record. A record of Wf alone has no a_v. Factors

@@ -43,6 +43,18 @@ double vdv_exposure(const axis_in &x, double hours)
     return x.fig.vdv * std::pow(hours * 3600 / x.fig.duration, 0.25);
 }
 
+double record_multiple(const axis_in &x, double hours)
+{
+    const double m = hours * 3600 / x.fig.duration;
+    return m >= short_record ? m : 0;
+}
+
+void group_faults(const operation &op, int group, const instrument_faults *f[naxes])
+{
+    for (int a = 0; a < naxes; a++)
+        f[a] = op.ax[a].given && op.ax[a].kind == src_record && op.ax[a].group == group ? &op.ax[a].faults : nullptr;
+}
+
 double reach_vdv_hours(double value, double kvdv, double seconds)
 {
     if (kvdv == 0)

@@ -12,6 +12,7 @@
 #include "welch/split.h"
 #include "spine/options.h"
 #include "spine/stage.h"
+#include "figures/instrument.h"
 #include "weighting/tables.h"
 
 // The weightings' names are weighting_names (weighting/tables.h), by corvane's
@@ -43,6 +44,7 @@ struct axis_in {
     long long samples = 0;    // a record's samples
     record_figures fig{};     // a record's figures, over its duration T
     bool still = false;       // a record's axis that does not move: every sample the same, figures 0
+    instrument_faults faults{};  // a record's axis's instrument faults, of its raw samples
     std::vector<trace_point> trace;  // a record's running r.m.s., kept for the day's picture
     record_bands bands;       // a record's weighted mean square by band, where asked
     bool spine = false;       // a record's z with the spine's dose taken (--spine)
@@ -93,6 +95,18 @@ double points(double ka, double hours);
 
 // A record's VDV over the exposure of hours: VDV (T_exp / T)^1/4.
 double vdv_exposure(const axis_in &x, double hours);
+
+// A record whose operation's hours are short_record times its duration or
+// more stands for far more than it shows: a rare shock, a stretch of rough
+// road may be in the exposure and not in the record, or in the record and
+// far rarer in the exposure. The exposure's multiple of the record, or 0
+// below short_record.
+constexpr double short_record = 50;
+double record_multiple(const axis_in &x, double hours);
+
+// The instrument's faults of the record axes of op that one argument gives
+// (group), as one record's; null for the others.
+void group_faults(const operation &op, int group, const instrument_faults *f[naxes]);
 
 // T0 (value / ka)^2: when one operation of level ka reaches value, in h;
 // infinite for ka 0.

@@ -7,6 +7,7 @@
 
 #include "base/numtext.h"
 #include "assess/spineday.h"
+#include "pipeline/faults.h"
 
 static void row(std::string &s, const std::string &op, int a, const char *quantity, const std::string &value)
 {
@@ -35,9 +36,10 @@ static void value_rows(std::string &s, unsigned bits, const char *action, const 
 static const char *const standings[] = {"below", "reached", "exceeded", "unknown"};
 
 // What a record gives of an axis beyond a_w.
-static void record_rows(std::string &s, const std::string &n, int a, const axis_in &x, double hours,
+static void record_rows(std::string &s, const std::string &n, int a, const operation &op, double hours,
                         const day_in &d)
 {
+    const axis_in &x = op.ax[a];
     const record_figures &f = x.fig;
     row(s, n, a, "rate", num(x.fs));
     if (x.fs_lead != x.fs)
@@ -46,6 +48,12 @@ static void record_rows(std::string &s, const std::string &n, int a, const axis_
     row(s, n, a, "running_rms", d.exponential ? "exponential" : "linear");
     row(s, n, a, "tau", num(d.tau));
     row(s, n, a, "offset", d.keep_offset ? "kept" : "taken off");
+    if (double m = record_multiple(x, hours))
+        row(s, n, a, "exposure_multiple", num(m));
+    record_faults faults;
+    group_faults(op, x.group, faults);
+    for (const auto &[quantity, value] : fault_rows(x.faults, a, turned_axes(faults)))
+        row(s, n, a, quantity.c_str(), value);
     // The crest factor and the ratios of an a_w of 0 are not defined: no row.
     if (!std::isnan(f.crest))
         row(s, n, a, "crest", num(f.crest));
@@ -100,7 +108,7 @@ static std::string day_csv(const day_in &d, const day_out &o)
                 row(s, n, a, "points", num(points(health_k(a) * x.a_w, op.hours)));
             }
             if (x.kind == src_record)
-                record_rows(s, n, a, x, op.hours, d);
+                record_rows(s, n, a, op, op.hours, d);
         }
         if (!comfort_axes)
             continue;

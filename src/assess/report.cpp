@@ -8,6 +8,7 @@
 #include "assess/spineday.h"
 #include "base/appendf.h"
 #include "base/say.h"
+#include "pipeline/faults.h"
 
 purpose range_of(long weighting)
 {
@@ -170,6 +171,30 @@ static void record_rows(std::string &s, const operation &op, std::vector<std::st
     }
 }
 
+// What each record of an operation says of the instrument, and of how much
+// of the operation it shows.
+static void record_notes(const operation &op, std::size_t i, std::vector<std::string> &notes)
+{
+    std::vector<int> seen;
+    for (const axis_in &x : op.ax) {
+        if (!x.given || x.kind != src_record || std::find(seen.begin(), seen.end(), x.group) != seen.end())
+            continue;
+        seen.push_back(x.group);
+        const std::string op_n = std::to_string(i + 1);
+        if (double m = record_multiple(x, op.hours))
+            notes.push_back("record " + shown(x.file) + ": " + g4(x.fig.duration) + " s stands for operation " + op_n +
+                            "'s " + g4(op.hours) + " h, " + g4(m) + " times as long.");
+        record_faults f;
+        group_faults(op, x.group, f);
+        std::vector<std::string> said = fault_notes(f);
+        if (said.empty())
+            continue;
+        notes.push_back("record " + shown(x.file) + " in operation " + op_n + ":");
+        for (const std::string &n : said)
+            notes.push_back("  " + n);
+    }
+}
+
 // The day by the dose value.
 static void dose_section(std::string &s, const day_in &d, const day_out &o)
 {
@@ -249,6 +274,7 @@ std::string report(const day_in &d, const day_out &o, const spine_day *spine)
             if (op.ax[a].given && op.ax[a].still)
                 notes.push_back(std::string(1, axis_names[a]) + " does not move in operation " + std::to_string(i + 1) +
                                 ": its record holds one value, figures 0.");
+        record_notes(op, i, notes);
     }
 
     if (o.axes) {

@@ -91,6 +91,7 @@ static bool read_record(const day_in &d, operation &op, const axis_in &x, std::s
         y.a_w = ao.fig.a_w;
         y.fig = ao.fig;
         y.still = ao.still;
+        y.faults = ao.faults;
         y.fs = o.fs;
         y.fs_lead = o.timed ? o.fs_lead : o.fs;
         y.samples = o.samples;

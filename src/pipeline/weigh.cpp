@@ -53,8 +53,8 @@ std::string replace_hz(std::string hint, const std::string &rate)
 // written with the other axes', and two blocks in turn: the samples in, the
 // weighted samples out and how many.
 struct axis_run {
-    axis_run(axis_out &o, const filter_design &d, double fs, const reading &r)
-        : out(o), filter(d), fig(fs, r.tau, r.exponential)
+    axis_run(axis_out &o, const filter_design &d, double fs, const reading &r, std::size_t lead)
+        : out(o), filter(d), fig(fs, r.tau, r.exponential), faults(fs, o.offset, lead)
     {
         if (r.trace)
             fig.keep_trace(r.trace);
@@ -66,6 +66,7 @@ struct axis_run {
     axis_out &out;
     weighting_filter filter;
     figures_acc fig;
+    instrument_acc faults;
     std::unique_ptr<welch_acc> welch;
     std::unique_ptr<band_split> split;
     std::vector<double> pending;
@@ -429,7 +430,7 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
         std::unique_ptr<filter_design> &d = designs_[x.weighting];
         if (!d)
             d = std::make_unique<filter_design>(design_weighting(x.weighting, o_.fs));
-        axes_.push_back(std::make_unique<axis_run>(x, *d, o_.fs, r_));
+        axes_.push_back(std::make_unique<axis_run>(x, *d, o_.fs, r_, m));
         axes_.back()->level = level;
         // A record cut from an ongoing vibration is weighted as if it had
         // gone on before; with its offset kept, from rest as asked.
@@ -527,6 +528,7 @@ bool pipeline::take(const double *rows, const long long *lines, long n)
             x[i] = v * units - offset;
         }
         axes_[a]->moves = axes_[a]->moves || moves;
+        axes_[a]->faults.add(x, std::size_t(n));
     }
     if (spine_ >= 0) {
         const std::size_t at = std::size_t(place_[std::size_t(spine_)]);
@@ -614,6 +616,7 @@ bool pipeline::end()
         a->out.trace = a->fig.trace();
         if (a->split)
             a->out.bands = a->split->finish();
+        a->out.faults = a->faults.result();
         // Squares and fourth powers of values near the top of the doubles' range.
         for (double v : {g.a_w, g.peak, g.mtvv, g.vdv, g.evdv, g.msdv})
             if (!std::isfinite(v))

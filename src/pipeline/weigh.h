@@ -9,6 +9,7 @@
 
 #include "base/axes.h"
 #include "figures/figures.h"
+#include "figures/instrument.h"
 #include "pipeline/names.h"
 #include "pipeline/timebase.h"
 #include "welch/split.h"
@@ -69,6 +70,7 @@ struct axis_out {
     bool still = false;          // every sample the same: the axis does not move (its
                                  // figures are 0 but with --keep-offset, its level's step)
     record_figures fig{};
+    instrument_faults faults{};  // of its raw samples
     std::size_t nseg = 0;        // samples a PSD segment; 0 without a PSD
     std::size_t segments = 0;    // segments averaged
     double df = 0;               // Hz

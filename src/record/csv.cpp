@@ -4,6 +4,7 @@
 #include "record/report.h"
 
 #include "base/numtext.h"
+#include "pipeline/faults.h"
 #include "pipeline/names.h"
 #include "record/psdfile.h"
 #include "record/spinefig.h"
@@ -39,6 +40,10 @@ std::string csv(const request &r, const record_out &o, const record_spine *spine
     line(s, -1, "running_rms", r.exponential ? "exponential" : "linear");
     line(s, -1, "tau", num(r.tau));
     line(s, -1, "offset", r.keep_offset ? "kept" : "taken off");
+    record_faults faults = {};
+    for (const axis_out &x : o.axes)
+        faults[x.axis] = &x.faults;
+    const unsigned turned = turned_axes(faults);
     for (const axis_out &x : o.axes) {
         const record_figures &f = x.fig;
         int a = x.axis;
@@ -64,6 +69,8 @@ std::string csv(const request &r, const record_out &o, const record_spine *spine
         if (x.weighting == 2)
             line(s, a, "msdv", num(f.msdv));
         line(s, a, "comfort_k", num(r.comfort_k[a]));
+        for (const auto &[quantity, value] : fault_rows(x.faults, a, turned))
+            line(s, a, quantity.c_str(), value);
         if (x.nseg) {
             line(s, a, "psd_file", psd_name(r.psd, a));
             line(s, a, "psd_segment", std::to_string(x.nseg));

@@ -8,6 +8,7 @@
 #include "base/numtext.h"
 #include "base/say.h"
 #include "base/units.h"
+#include "pipeline/faults.h"
 #include "record/psdfile.h"
 #include "record/spinefig.h"
 #include "weighting/tables.h"
@@ -168,6 +169,11 @@ std::string report(const request &r, const record_out &o, const record_spine *sp
         appendf(s, "  %s %s not move: the figures are the level's stepping in from rest\n"
                    "    (--keep-offset).\n",
             axes_text(stepped).c_str(), stepped & (stepped - 1) ? "do" : "does");
+    record_faults faults = {};
+    for (const axis_out &x : o.axes)
+        faults[x.axis] = &x.faults;
+    for (const std::string &n : fault_notes(faults))
+        s += "  " + n + "\n";
     unsigned over = 0, crest9 = 0, crest6 = 0;
     for (const axis_out &x : o.axes) {
         unsigned bit = 1u << x.axis;
