@@ -655,6 +655,37 @@ TEST(record_psd, broadband_through_corvane)
     }
 }
 
+// The PSD's a_w as corvane weighs the file written, in the CSV; where it
+// strays from the record's by more than 2 % (here a 0.3 Hz swell below
+// corvane's pass band), the report says so and points to the record's own.
+TEST(record_psd, strays_from_the_record)
+{
+    tmpdir d;
+    spit(d / "slow.csv", make_record(200, 300, [](double t) {
+             return std::vector<double>{10 * std::sin(2 * pi * 0.3 * t) + 0.02 * std::sin(2 * pi * 7.1 * t)};
+         }, "time,z"));
+    auto m = figures(record({"--csv", "--psd", "sl", "slow.csv"}, d.path).out);
+    double p = fig(m, "z,psd_a_w"), a = fig(m, "z,a_w");
+    std::string level = corvane_level(d.path, "sl-z.psd", 1);
+    ASSERT_NE(level, "");
+    EXPECT_NEAR(std::stod(level), p, 5e-4 * p);   // corvane prints 4 digits
+    ASSERT_GT(std::fabs(p / a - 1), 0.02);
+    run_result r = record({"--psd", "sl", "slow.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    char note[400];
+    std::snprintf(note, sizeof note,
+                  "\n  z: the PSD's a_w as corvane weighs it, %.4g m/s^2, is %.4g %% off the\n"
+                  "    record's %.4g (Welch's segments and window, corvane's pass band): go\n"
+                  "    by the record's own figures and bands (--bands).\n",
+                  p, 100 * std::fabs(p / a - 1), a);
+    EXPECT_NE(r.out.find(note), std::string::npos) << note << r.out;
+
+    spit(d / "seat-record.csv", slurp(std::string(EXAMPLES_DIR) + "/seat-record.csv"));
+    run_result seat = record({"--psd", "seat", "seat-record.csv"}, d.path);
+    ASSERT_EQ(seat.status, 0) << seat.err;
+    EXPECT_EQ(seat.out.find("PSD's a_w"), std::string::npos) << seat.out;
+}
+
 // The PSD file: the bins above 0 Hz, df apart, each a pair; an axis that
 // is exactly still writes 1e-50 in every bin, which corvane takes.
 TEST(record_psd, file_form)

@@ -3,6 +3,8 @@
 // same double.
 #include "record/report.h"
 
+#include <cmath>
+
 #include "base/numtext.h"
 #include "pipeline/faults.h"
 #include "pipeline/names.h"
@@ -76,6 +78,8 @@ std::string csv(const request &r, const record_out &o, const record_spine *spine
             line(s, a, "psd_segment", std::to_string(x.nseg));
             line(s, a, "psd_segments", std::to_string(x.segments));
             line(s, a, "psd_df", num(x.df));
+            if (double p = psd_level(x.psd, x.df, x.weighting); !std::isnan(p))
+                line(s, a, "psd_a_w", num(p));
         }
     }
     // No a_v where every axis weighs for motion sickness.

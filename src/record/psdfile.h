@@ -17,3 +17,13 @@ std::string psd_text(const std::vector<double> &psd, double df);
 
 // The PSD file of an axis: NAME-x.psd, NAME-y.psd or NAME-z.psd.
 std::string psd_name(const std::string &name, int axis);
+
+// The a_w that corvane gives the PSD as written, in (m/s^2)^2/Hz and
+// weighted by weighting w (ORDER W): the bins 1 .. with the floor, weighted
+// and integrated by its power laws over its pass band; NAN where corvane
+// would find no sound level.
+double psd_level(const std::vector<double> &psd, double df, int w);
+
+// Where the PSD's a_w strays from the record's by more than this share, the
+// report says so: Welch's window and segments blur a record's shocks.
+constexpr double psd_stray = 0.02;

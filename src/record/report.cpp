@@ -174,6 +174,23 @@ std::string report(const request &r, const record_out &o, const record_spine *sp
         faults[x.axis] = &x.faults;
     for (const std::string &n : fault_notes(faults))
         s += "  " + n + "\n";
+    for (const axis_out &x : o.axes) {
+        if (!x.nseg || !(x.fig.a_w > 0))
+            continue;
+        double p = psd_level(x.psd, x.df, x.weighting);
+        if (std::isnan(p))
+            appendf(s, "  %c: corvane finds no sound level in the PSD written: go by the record's\n"
+                       "    own figures and bands (--bands).\n",
+                    axis_names[x.axis]);
+        else if (std::fabs(p / x.fig.a_w - 1) > psd_stray)
+            appendf(s,
+                "  %c: the PSD's a_w as corvane weighs it, %s m/s^2, is %s the\n"
+                "    record's %s (Welch's segments and window, corvane's pass band): go\n"
+                "    by the record's own figures and bands (--bands).\n",
+                axis_names[x.axis], g4(p).c_str(),
+                (g4(100 * std::fabs(p / x.fig.a_w - 1)) + " % off").c_str(),
+                g4(x.fig.a_w).c_str());
+    }
     unsigned over = 0, crest9 = 0, crest6 = 0;
     for (const axis_out &x : o.axes) {
         unsigned bit = 1u << x.axis;
