@@ -15,13 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "base/say.h"
 #include "files/safe_file.h"
 #include "pipeline/spine_feed.h"
 #include "pipeline/weigh.h"
-
-// The pipeline's lines name the program first.
-const char progname[] = "corvane-record";
 
 namespace {
 
