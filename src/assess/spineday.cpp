@@ -20,16 +20,10 @@ spine_day spine_of_day(const day_in &d)
     }
     if (c.empty())
         return s;
-    const daily_dose dd = spine_daily_dose(c);
-    if (dd.fault) {
-        s.fault = std::string("no spine dose: ") + dd.fault;
-        return s;
-    }
-    s.dzd = dd.dzd;
-    if (health_asked(d.spine)) {
-        s.health = assess_spine(s.dzd, d.spine.who);
-        if (s.health.fault)
-            s.fault = std::string("no spine health assessment: ") + s.health.fault;
-    }
+    const spine_verdict v = spine_verdict_of(c, d.spine);
+    s.dzd = v.dzd;
+    s.health = v.health;
+    if (!v.fault.empty())
+        s.fault = v.fault;
     return s;
 }

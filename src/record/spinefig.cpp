@@ -24,16 +24,9 @@ record_spine spine_figures(const request &r, const spine_feed::outcome &got)
     if (!s.fault.empty() || !(r.hours > 0))
         return s;
     const spine_condition c[] = {{got.dose.dz, r.hours * 3600, got.contact}};
-    const daily_dose d = spine_daily_dose(c);
-    if (d.fault) {
-        s.fault = lead + d.fault;
-        return s;
-    }
-    s.dzd = d.dzd;
-    if (health_asked(r.spine_args)) {
-        s.health = assess_spine(s.dzd, r.spine_args.who);
-        if (s.health.fault)
-            s.fault = std::string("no spine health assessment: ") + s.health.fault;
-    }
+    const spine_verdict v = spine_verdict_of(c, r.spine_args);
+    s.dzd = v.dzd;
+    s.health = v.health;
+    s.fault = v.fault;
     return s;
 }

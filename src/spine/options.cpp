@@ -85,3 +85,20 @@ std::string take_spans(const std::string &value, std::vector<time_span> &spans)
     }
     return "";
 }
+
+spine_verdict spine_verdict_of(std::span<const spine_condition> c, const spine_options &o)
+{
+    spine_verdict v;
+    const daily_dose d = spine_daily_dose(c);
+    if (d.fault) {
+        v.fault = std::string("no spine dose: ") + d.fault;
+        return v;
+    }
+    v.dzd = d.dzd;
+    if (health_asked(o)) {
+        v.health = assess_spine(v.dzd, o.who);
+        if (v.health.fault)
+            v.fault = std::string("no spine health assessment: ") + v.health.fault;
+    }
+    return v;
+}

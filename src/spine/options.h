@@ -4,9 +4,11 @@
 // contact (--no-contact). Each refusal is one line's reason.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
+#include "spine/daily.h"
 #include "spine/health.h"
 
 // A span of a record without seat contact, s from its first sample.
@@ -38,6 +40,16 @@ inline bool health_asked(const spine_options &o)
 {
     return o.given != 0;
 }
+
+// The daily dose of the conditions and, where the occupant is given, the
+// health assessment from it; fault says why there is none ("no spine dose:
+// ..." or "no spine health assessment: ..."), or is "".
+struct spine_verdict {
+    double dzd = 0;
+    spine_health health{};
+    std::string fault;
+};
+spine_verdict spine_verdict_of(std::span<const spine_condition> c, const spine_options &o);
 
 // Spans as FROM-TO,FROM-TO..., in s, rising and apart; why not, or "".
 std::string take_spans(const std::string &value, std::vector<time_span> &spans);
