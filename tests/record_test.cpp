@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <complex>
@@ -85,6 +86,25 @@ std::string written(const std::string &file)
             ADD_FAILURE() << file << ": a line end without CR at byte " << k;
     }
     return lf;
+}
+
+// A text as the program prints it here: the Windows C runtime writes an
+// exponent with three digits ("2e+009").
+std::string printed(const std::string &text)
+{
+    if (!windows())
+        return text;
+    auto digit = [&](std::size_t i) { return i < text.size() && std::isdigit((unsigned char)text[i]); };
+    std::string t;
+    for (std::size_t k = 0; k < text.size(); k++) {
+        t += text[k];
+        const bool sign = k + 1 < text.size() && (text[k + 1] == '+' || text[k + 1] == '-');
+        if (text[k] == 'e' && k > 0 && digit(k - 1) && sign && digit(k + 2) && digit(k + 3) && !digit(k + 4)) {
+            t += text[++k];
+            t += '0';
+        }
+    }
+    return t;
 }
 
 std::vector<std::string> listing(const tmpdir &d)
@@ -1136,7 +1156,7 @@ TEST(record_run, bad_input)
         run_result r = record(row.args, d.path);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, row.err + "\n");
+        EXPECT_EQ(r.err, printed(row.err) + "\n");
         EXPECT_EQ(listing(d), before);
         EXPECT_EQ(slurp(d / "good.csv"), good);
     }

@@ -404,7 +404,7 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
         // The longest tau taken, to 6 significant digits rounded down, so
         // that it is taken as printed.
         const double most = double(max_window) / o_.fs, unit = std::pow(10, std::floor(std::log10(most)) - 5);
-        return fault(0, "a running r.m.s. over " + num(r_.tau) + " s at " + num(o_.fs) + " Hz: " +
+        return fault(0, "a running r.m.s. over " + g6(r_.tau) + " s at " + g6(o_.fs) + " Hz: " +
                             g6(std::round(r_.tau * o_.fs)) + " samples, more than the " +
                             std::to_string(max_window) + " taken (" + g6(std::floor(most / unit) * unit) +
                             " s at this rate; --exponential keeps none)");

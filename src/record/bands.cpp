@@ -70,11 +70,14 @@ std::string bands_report(const request &r, const record_out &o)
     for (const axis_out &x : o.axes) {
         const std::size_t n = split_block(o.fs, x.weighting);
         alike = alike && n == split_block(o.fs, o.axes[0].weighting);
-        each += std::string(each.empty() ? " " : ", ") + axis_names[x.axis] + " " + g4(o.fs / double(n)) + " Hz";
+        appendf(each, "%s%c %s Hz", each.empty() ? " " : ", ", axis_names[x.axis], g4(o.fs / double(n)).c_str());
     }
-    if (alike && !o.axes.empty())
-        each = " " + g4(o.fs / double(split_block(o.fs, o.axes[0].weighting))) + " Hz";
-    s += each + ".\n";
+    if (alike && !o.axes.empty()) {
+        each.clear();
+        appendf(each, " %s Hz", g4(o.fs / double(split_block(o.fs, o.axes[0].weighting))).c_str());
+    }
+    s += each;
+    s += ".\n";
     return s;
 }
 
