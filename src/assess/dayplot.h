@@ -16,7 +16,8 @@ struct record_trace {
     std::string name;          // the record, as the command line gives it
     int axis;                  // ax_x, ax_y or ax_z
     std::vector<double> t;     // s from the record's start
-    std::vector<double> rms;   // m/s^2, one a time
+    std::vector<double> rms;   // m/s^2, one a time: the highest of its stretch
+    std::vector<double> low;   // m/s^2, the lowest of the same stretch
     double mtvv, t_mtvv;       // the highest and when, m/s^2 and s
 };
 
