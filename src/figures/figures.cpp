@@ -113,7 +113,7 @@ void figures_acc::keep(double ms, long long at) {
   now_.at = -1;
   if (kept_.size() == most_) {
     for (std::size_t i = 0; i < most_ / 2; ++i) {
-      const kept &a = kept_[2 * i], &b = kept_[2 * i + 1];
+      const kept a = kept_[2 * i], b = kept_[2 * i + 1];   // copies: kept_[i] may be a
       kept_[i] = b.ms > a.ms ? b : a;
       kept_[i].low = std::min(a.low, b.low);
     }
