@@ -297,7 +297,7 @@ struct frame {
     // The key in the top left corner: its lines and their longest text.
     void key(int entries, double chars)
     {
-        taken.push_back({x0, x0 + dx((chars + 8) * char_px + 8), y1 - dy(entries * line_px + 10), y1});
+        taken.push_back({x0, x0 + dx((chars + 8) * char_px + 8), y1 - dy(entries * line_px + 14), y1});
     }
     // The plot's place, in fractions of the picture as gnuplot takes it.
     void margins(std::string &s, double width, double height) const;
@@ -392,10 +392,15 @@ static void value_marks(std::string &s, frame &f, const std::vector<value_mark> 
 // A label at the foot of the panel, in the middle of an operation.
 static void foot_label(std::string &s, frame &f, double x, const std::string &what, int &tag)
 {
+    // Centred, but within the frame where the operation is short.
     double y = f.y0 + 0.04 * (f.y1 - f.y0);
-    f.taken.push_back(f.text_box(x, y, chars_of(what), 'c'));
+    frame::box b = f.text_box(x, y, chars_of(what), 'c');
+    double shift = std::max(0.0, f.x0 + f.dx(4) - b.x0) - std::max(0.0, b.x1 - (f.x1 - f.dx(4)));
+    b.x0 += shift;
+    b.x1 += shift;
+    f.taken.push_back(b);
     line(s, "set label %d %s at %s, graph 0.04 center noenhanced textcolor rgb '#555555' front", ++tag, quoted(what).c_str(),
-         num(x).c_str());
+         num((b.x0 + b.x1) / 2).c_str());
 }
 
 // The pixels of the picture: its width, the full panels' height and the
@@ -550,7 +555,11 @@ static std::string record_panel(const record_trace &r, std::size_t i, frame f, d
     double n = chars_of(label), dx = f.dx(9), dy = f.dy(line_px / 2 + 4);
     std::vector<frame::box> offers{f.text_box(r.t_mtvv + dx, r.mtvv + dy, n, 'l'),
                                    f.text_box(r.t_mtvv - dx, r.mtvv + dy, n, 'r'),
-                                   f.text_box(r.t_mtvv, r.mtvv + dy, n, 'c')};
+                                   f.text_box(r.t_mtvv, r.mtvv + dy, n, 'c'),
+                                   f.text_box(r.t_mtvv + 1.5 * dx, r.mtvv, n, 'l'),
+                                   f.text_box(r.t_mtvv - 1.5 * dx, r.mtvv, n, 'r'),
+                                   // clear of the key, beside it: above every point of the trace still
+                                   f.text_box(std::max(r.t_mtvv, f.taken[0].x1) + dx, r.mtvv + dy, n, 'l')};
     const frame::box &b = offers[f.place(offers)];
     line(s, "set label 1 '' at %s,%s point pointtype 7 pointsize 1.2 linecolor rgb '#c0392b' front",
          num(r.t_mtvv).c_str(), num(r.mtvv).c_str());
@@ -564,9 +573,57 @@ static std::string record_panel(const record_trace &r, std::size_t i, frame f, d
     return s;
 }
 
-std::string day_script(const day_in &d, const day_out &o, const std::vector<record_trace> &records,
-                       const std::string &picture, bool svg)
+// The axes drawn, the dose value's panel, and the rows of records each
+// picture holds: four rows of panels at most a page.
+constexpr std::size_t page_rows = 4;
+static std::size_t day_panels(const day_out &o)
 {
+    std::size_t n = 0;
+    for (int a = 0; a < naxes; a++)
+        n += o.axes >> a & 1;
+    return n + (o.records && o.dose.axes);
+}
+static std::size_t record_rows(std::size_t records)
+{
+    return records == 1 ? 1 : (records + 1) / 2;
+}
+static std::size_t first_rows(const day_out &o, std::size_t records)
+{
+    std::size_t p = day_panels(o);
+    return std::min(record_rows(records), p < page_rows ? page_rows - p : 0);
+}
+
+std::size_t day_pictures(const day_out &o, std::size_t records)
+{
+    std::size_t rest = record_rows(records) - first_rows(o, records);
+    return 1 + (rest + page_rows - 1) / page_rows;
+}
+
+std::string picture_name(const std::string &first, std::size_t k)
+{
+    if (k == 0)
+        return first;
+    // The extension: after the last dot of the last part of the name, a
+    // dot at its start not counted.
+    std::size_t part = first.find_last_of("/\\");
+    part = part == std::string::npos ? 0 : part + 1;
+    std::size_t dot = first.rfind('.');
+    if (dot == std::string::npos || dot <= part)
+        dot = first.size();
+    return first.substr(0, dot) + "-" + std::to_string(k + 1) + first.substr(dot);
+}
+
+std::string day_script(const day_in &d, const day_out &o, const std::vector<record_trace> &records,
+                       const std::string &picture, bool svg, std::size_t page)
+{
+    const std::size_t pages = day_pictures(o, records.size());
+    // The records of this page: those of its rows.
+    std::size_t row0 = page ? first_rows(o, records.size()) + (page - 1) * page_rows : 0;
+    std::size_t row1 = page ? row0 + page_rows : first_rows(o, records.size());
+    std::size_t rec0 = records.size() == 1 ? row0 : 2 * row0;
+    std::size_t rec1 = std::min(records.size(), records.size() == 1 ? row1 : 2 * row1);
+    rec0 = std::min(rec0, rec1);
+
     std::vector<int> axes;
     for (int a = 0; a < naxes; a++)
         if (o.axes >> a & 1)
@@ -578,9 +635,15 @@ std::string day_script(const day_in &d, const day_out &o, const std::vector<reco
     // Full-width panels for the day, then the records two to a row (one
     // alone takes the row), so that a day of three axes and a record of
     // each stays a page.
+    if (page) {
+        axes.clear();
+        doses.clear();
+    }
     const std::size_t panels = axes.size() + !doses.empty();
-    const std::size_t rows = records.size() == 1 ? 1 : (records.size() + 1) / 2;
-    const std::string title = day_title(d, o);
+    const std::size_t rows = record_rows(rec1 - rec0) * (rec1 > rec0);
+    std::string title = day_title(d, o);
+    if (pages > 1)
+        title += ", picture " + std::to_string(page + 1) + " of " + std::to_string(pages);
     const double head = 24 + line_px * double(1 + std::count(title.begin(), title.end(), '\n'));
     const double height = std::ceil(head + panel_h * double(panels) + row_h * double(rows) + 10);
     double hours = 0;
@@ -715,11 +778,11 @@ std::string day_script(const day_in &d, const day_out &o, const std::vector<reco
         s += dose_panel(d, o, doses, hours, xmax, f, height);
         y += panel_h;
     }
-    for (std::size_t r = 0; r < records.size(); r++) {
+    for (std::size_t r = rec0; r < rec1; r++) {
         // Two to a row: the left and right halves, each with its own margins.
-        bool whole = records.size() == 1, right = r % 2 == 1;
+        bool whole = records.size() == 1, right = (r - rec0) % 2 == 1;
         double l = whole ? 80 : right ? pic_w / 2 + 70 : 70, rr = whole || right ? pic_w - 30 : pic_w / 2 - 25;
-        double top = y + double(r / 2) * row_h;
+        double top = y + double((r - rec0) / 2) * row_h;
         frame f{l, rr, top + row_top, top + row_h - row_foot, 0, 1, 0, 1, {}, {}};
         s += record_panel(records[r], r, f, height);
     }
