@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -184,8 +185,9 @@ TEST(dayplot, texts_clear_of_the_curves)
         for (const placed &v : values) {
             double w = double(v.text.size()) * 7.5 / 890 * xr, h = 8.0 / 208 * yr;
             for (auto [x, y] : pts) {
-                if (x >= v.x && x <= v.x + w)
+                if (x >= v.x && x <= v.x + w) {
                     EXPECT_GT(std::abs(y - v.y), h) << v.text << " at " << v.x << "," << v.y << " struck at " << x << "," << y;
+                }
             }
         }
         for (const placed &p : labels_of(z.substr(0, z.find("plot ")), "")) {
@@ -336,6 +338,24 @@ TEST(dayplot_run, refused)
             n += !e.path().empty();
         EXPECT_EQ(n, 2u);
     }
+    // A further picture's name that is a file of the day: refused once the
+    // day is assessed, before anything is drawn; the first left as it was.
+    spit(d / "seat-record.csv", slurp(std::string(EXAMPLES_DIR) + "/seat-record.csv"));
+    spit(d / "day-2.png", slurp(std::string(EXAMPLES_DIR) + "/seat-x.psd"));
+    {
+        run_result got = launch({ASSESS_EXE, "--plot", "day.png", "--hours", "6", "xyz:rec=seat-record.csv", "--hours", "1",
+                                 "x=day-2.png"},
+                                d.path, "", {"PATH=" + bin.path});
+        EXPECT_EQ(got.status, 1);
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(got.err, "corvane-assess: --plot day-2.png: a file of the day; name another picture\n");
+        EXPECT_EQ(slurp(d / "day.png"), "an older picture");
+        EXPECT_EQ(slurp(d / "day-2.png"), slurp(std::string(EXAMPLES_DIR) + "/seat-x.psd"));
+        std::size_t n = 0;
+        for (auto &e : std::filesystem::directory_iterator(d.path))
+            n += !e.path().empty();
+        EXPECT_EQ(n, 4u);
+    }
 }
 
 // A day with a record, drawn by a gnuplot that keeps its script: a panel
@@ -347,8 +367,9 @@ TEST(dayplot_run, record_panels)
     tmpdir d, bin;
     for (const char *f : {"seat-record.csv", "seat-z.psd"})
         spit(d / f, slurp(std::string(EXAMPLES_DIR) + "/" + f));
-    spit(bin / "gnuplot", "#!/bin/sh\ncat > \"$KEEP\"\n"
-                          "echo drawn > \"$(sed -n \"s/^set output '\\(.*\\)'$/\\1/p\" \"$KEEP\")\"\n");
+    // Each picture's script kept, one after another.
+    spit(bin / "gnuplot", "#!/bin/sh\ncat > \"$KEEP.now\"\ncat \"$KEEP.now\" >> \"$KEEP\"\n"
+                          "echo drawn > \"$(sed -n \"s/^set output '\\(.*\\)'$/\\1/p\" \"$KEEP.now\")\"\n");
     chmod((bin / "gnuplot").c_str(), 0755);
     std::vector<std::string> day{"--hours", "4", "xyz:rec=seat-record.csv", "--hours", "2", "z=seat-z.psd"};
     std::vector<std::string> a{ASSESS_EXE, "--plot", "day.png"};
@@ -359,9 +380,14 @@ TEST(dayplot_run, record_panels)
     std::vector<std::string> plain{ASSESS_EXE};
     plain.insert(plain.end(), day.begin(), day.end());
     EXPECT_EQ(got.out, launch(plain, d.path, "").out);
-    EXPECT_TRUE(std::filesystem::exists(d / "day.png"));
+    // The axes and the dose value fill the first page; the records go on
+    // the second, two rows.
+    EXPECT_EQ(slurp(d / "day.png"), "drawn\n");
+    EXPECT_EQ(slurp(d / "day-2.png"), "drawn\n");
     std::string s = slurp(d / "day.gp");
-    EXPECT_TRUE(has(s, "set terminal pngcairo size 1000,1822"));   // 24 + 3 lines, 4 panels, 2 rows, 10
+    EXPECT_TRUE(has(s, "set terminal pngcairo size 1000,1282"));   // 24 + 3 lines, 4 panels, 10
+    EXPECT_TRUE(has(s, "set terminal pngcairo size 1000,622"));    // 24 + 3 lines, 2 rows, 10
+    EXPECT_TRUE(has(s, "picture 2 of 2' enhanced\n"));
 
     run_result rec = launch({RECORD_EXE, "--csv", "seat-record.csv"}, d.path, "");
     ASSERT_EQ(rec.status, 0);
@@ -425,6 +451,38 @@ static std::vector<std::string> listing(const std::string &dir)
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A day of many records takes more pictures, each at most four rows: the
+// first the axes and the dose value with what rows are left; their names
+// from the first's, before its extension.
+TEST(dayplot, pictures_of_a_long_day)
+{
+    day_in d = day_of({"--hours", "6", "x=0.3", "z=0.5"});
+    day_out o = assess(d);   // two panels: two rows of records left on the first
+    for (auto [records, pictures] : {std::pair<std::size_t, std::size_t>{0, 1}, {1, 1}, {4, 1}, {5, 2}, {12, 2}, {13, 3}})
+        EXPECT_EQ(day_pictures(o, records), pictures) << records;
+    record_trace r{"r.csv", ax_z, {0, 1}, {0.2, 0.3}, {0.2, 0.3}, 0.3, 1};
+    std::vector<record_trace> five(5, r);
+    for (std::size_t i = 0; i < five.size(); i++)
+        five[i].name = "rec" + std::to_string(i + 1) + ".csv";
+    std::string one = day_script(d, o, five, "d.png", false, 0), two = day_script(d, o, five, "d-2.png", false, 1);
+    for (int i = 1; i <= 5; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(has(one, "'rec" + std::to_string(i) + ".csv'"), i <= 4);
+        EXPECT_EQ(has(two, "'rec" + std::to_string(i) + ".csv'"), i == 5);
+    }
+    EXPECT_FALSE(has(two, "$a8_z"));
+    EXPECT_TRUE(has(one, "picture 1 of 2' enhanced\n"));
+    EXPECT_TRUE(has(one, "set terminal pngcairo size 1000,1206"));   // 56, 2 panels, 2 rows, 10
+    EXPECT_TRUE(has(two, "set terminal pngcairo size 1000,336"));    // 56, 1 row, 10
+    for (auto [first, k, name] : {std::tuple<const char *, std::size_t, const char *>{"day.png", 0, "day.png"},
+                                  {"day.png", 1, "day-2.png"},
+                                  {"a.b/day.svg", 2, "a.b/day-3.svg"},
+                                  {"a.b/day", 1, "a.b/day-2"},
+                                  {".day", 1, ".day-2"},
+                                  {"pics/.day.png", 1, "pics/.day-2.png"}})
+        EXPECT_EQ(picture_name(first, k), name);
 }
 
 // The picture's name taken literally: ~ is a folder of that name, not the
