@@ -135,7 +135,7 @@ static std::vector<placed> labels_of(const std::string &s, const std::string &pa
         std::size_t q = ln.find('\''), e = ln.find("' ", q + 1), a = ln.find(" at ", e);
         // the operations' names at the foot, centred, stand apart
         if (q == std::string::npos || e == std::string::npos || a == std::string::npos ||
-            ln.find(part) == std::string::npos || ln.find(", graph") != std::string::npos)
+            ln.find(part) == std::string::npos || ln.find(" center ") != std::string::npos)
             continue;
         char *end;
         double x = std::strtod(ln.c_str() + a + 4, &end);

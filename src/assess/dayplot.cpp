@@ -389,18 +389,29 @@ static void value_marks(std::string &s, frame &f, const std::vector<value_mark> 
     }
 }
 
-// A label at the foot of the panel, in the middle of an operation.
-static void foot_label(std::string &s, frame &f, double x, const std::string &what, int &tag)
+// A label of an operation, centred on it (within the frame where the
+// operation is short): at the foot of the panel where the curves leave it
+// free, else a line or more up, or just under or over top, the operation's
+// level.
+static void foot_label(std::string &s, frame &f, double x, const std::string &what, int &tag, double top = -1)
 {
-    // Centred, but within the frame where the operation is short.
-    double y = f.y0 + 0.04 * (f.y1 - f.y0);
-    frame::box b = f.text_box(x, y, chars_of(what), 'c');
-    double shift = std::max(0.0, f.x0 + f.dx(4) - b.x0) - std::max(0.0, b.x1 - (f.x1 - f.dx(4)));
-    b.x0 += shift;
-    b.x1 += shift;
-    f.taken.push_back(b);
-    line(s, "set label %d %s at %s, graph 0.04 center noenhanced textcolor rgb '#555555' front", ++tag, quoted(what).c_str(),
-         num((b.x0 + b.x1) / 2).c_str());
+    std::vector<frame::box> offers;
+    std::vector<double> ys;
+    for (int k = 0; k < 3; k++)
+        ys.push_back(f.y0 + f.dy(4 + line_px / 2 + k * line_px));
+    if (top > 0)
+        for (double y : {top - f.dy(line_px / 2 + 3), top + f.dy(line_px / 2 + 3)})
+            ys.push_back(y);
+    for (double y : ys) {
+        frame::box b = f.text_box(x, y, chars_of(what), 'c');
+        double shift = std::max(0.0, f.x0 + f.dx(4) - b.x0) - std::max(0.0, b.x1 - (f.x1 - f.dx(4)));
+        b.x0 += shift;
+        b.x1 += shift;
+        offers.push_back(b);
+    }
+    const frame::box &b = offers[f.place(offers)];
+    line(s, "set label %d %s at %s,%s center noenhanced textcolor rgb '#555555' front", ++tag, quoted(what).c_str(),
+         num((b.x0 + b.x1) / 2).c_str(), num((b.y0 + b.y1) / 2).c_str());
 }
 
 // The pixels of the picture: its width, the full panels' height and the
@@ -754,7 +765,7 @@ std::string day_script(const day_in &d, const day_out &o, const std::vector<reco
                                (!x.given                 ? std::string(", not given")
                                 : std::string(", ") + weighting_names[x.weighting - 1] +
                                       (exposure_axis(x) ? "" : ", not in A(8)"));
-            foot_label(s, f, t + d.ops[i].hours / 2, what, tag);
+            foot_label(s, f, t + d.ops[i].hours / 2, what, tag, ka_of(d.ops[i], a));
             t += d.ops[i].hours;
         }
         value_marks(s, f,
