@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -71,25 +72,26 @@ TEST(dayplot, script_of_a_day)
     std::string s = day_script(d, o, {}, "|day'.png", false);
     EXPECT_TRUE(has(s, "set output './|day''.png'\n"));
     EXPECT_TRUE(has(day_script(d, o, {}, "~/day.png", false), "set output './~/day.png'\n"));
-    EXPECT_TRUE(has(s, "set multiplot layout 3,1 title 'Daily exposure A(8) = 0.433 m/s^2 (z axis): exposure action "
+    EXPECT_TRUE(has(s, "set multiplot title 'Daily exposure A(8) = 0.433 m/s^2 (z axis): exposure action "
                        "value not reached, limit value not reached'.\"\\n\".'the operations one after another: "
-                       "1: 6 h'\n"));
+                       "1: 6 h' enhanced\n"));
     // z: k a_w 0.5 from 0 to 6 h, A(8) to 0.433, the action value at 8 h,
     // the limit value after 42.3 h; the day drawn on to y's action value
     EXPECT_TRUE(has(s, "$level_z << EOD\n0 6 0.5\nEOD\n"));
     std::string a8z = s.substr(s.find("$a8_z << EOD"));
     a8z = a8z.substr(0, a8z.find("EOD\n", 12) + 4);
     EXPECT_TRUE(has(a8z, "\n6 0.4330127018922193\nEOD\n")) << a8z;
-    EXPECT_TRUE(has(s, "set xrange [0:16.3265306122449]\n"));
-    EXPECT_TRUE(has(s, "'action value reached at 8.0 h' at 8,0.5 left point"));
-    EXPECT_TRUE(has(s, "'action value reached at 16.3 h' at 16.3265306122449,0.5 right point"));
+    EXPECT_TRUE(has(s, "set xrange [0:" + num(16.3265306122449 * (1 + 12.0 / 890)) + "]\n"));
+    EXPECT_TRUE(has(s, "'' at 8,0.5 point"));
+    EXPECT_TRUE(has(s, "'' at 16.3265306122449,0.5 point"));
+    EXPECT_TRUE(has(s, "'action value reached at 8.0 h' at "));
     EXPECT_TRUE(has(s, "'limit value reached after 42.3 h, more than a day'"));
     EXPECT_TRUE(has(s, "set title 'z axis, k = 1: A(8) = 0.433 m/s^2, exposure action value not reached, "
-                       "limit value not reached'\n"));
+                       "limit value not reached' enhanced\n"));
     EXPECT_TRUE(has(s, "'exposure action value 0.5 m/s^2'"));
     EXPECT_TRUE(has(s, "title 'A(8) were the operation to go on'"));
-    EXPECT_TRUE(has(s, "set terminal pngcairo size 1000,1020"));
-    EXPECT_TRUE(has(day_script(d, o, {}, "/tmp/d.svg", true), "set terminal svg size 1000,1020"));
+    EXPECT_TRUE(has(s, "set terminal pngcairo size 1000,966"));   // 24 + 2 lines of 16, 3 panels of 300, 10
+    EXPECT_TRUE(has(day_script(d, o, {}, "/tmp/d.svg", true), "set terminal svg size 1000,966"));
     EXPECT_TRUE(has(day_script(d, o, {}, "/tmp/d.svg", true), "set output '/tmp/d.svg'\n"));
     const std::string longer(3000, 'n');
     EXPECT_TRUE(has(day_script(d, o, {}, longer, true), "set output '" + longer + "'\n"));
@@ -99,8 +101,102 @@ TEST(dayplot, script_of_a_day)
     std::string t = day_script(two, assess(two), {}, "d.png", false);
     EXPECT_FALSE(has(t, "go on"));
     EXPECT_TRUE(has(t, "$level_z << EOD\n0 2 0.5\n2 5 1\nEOD\n"));
-    EXPECT_TRUE(has(t, "'action value reached at 3.5 h' at 3.5,0.5 right point"));
-    EXPECT_TRUE(has(t, "set xrange [0:5]\n"));
+    EXPECT_TRUE(has(t, "'' at 3.5,0.5 point"));
+    EXPECT_TRUE(has(t, "'action value reached at 3.5 h' at "));
+    EXPECT_TRUE(has(t, "set xrange [0:" + num(5 * (1 + 12.0 / 890)) + "]\n"));
+}
+
+// A curve of the script's inline data, x and y.
+static std::vector<std::pair<double, double>> curve_of(const std::string &s, const std::string &name)
+{
+    std::vector<std::pair<double, double>> p;
+    std::size_t from = s.find(name + " << EOD\n");
+    if (from == std::string::npos)
+        return p;
+    from = s.find('\n', from) + 1;
+    for (std::size_t i = from, to = s.find("EOD\n", from); i < to; i = s.find('\n', i) + 1) {
+        char *end;
+        double x = std::strtod(s.c_str() + i, &end);
+        p.push_back({x, std::strtod(end, nullptr)});
+    }
+    return p;
+}
+
+// The labels a script sets: text, x, y, and whether a point (an empty text).
+struct placed {
+    std::string text;
+    double x, y;
+};
+static std::vector<placed> labels_of(const std::string &s, const std::string &part)
+{
+    std::vector<placed> l;
+    for (std::size_t at = s.find("set label "); at != std::string::npos; at = s.find("set label ", at + 1)) {
+        std::string ln = s.substr(at, s.find('\n', at) - at);
+        std::size_t q = ln.find('\''), e = ln.find("' ", q + 1), a = ln.find(" at ", e);
+        // the operations' names at the foot, centred, stand apart
+        if (q == std::string::npos || e == std::string::npos || a == std::string::npos ||
+            ln.find(part) == std::string::npos || ln.find(" center ") != std::string::npos)
+            continue;
+        char *end;
+        double x = std::strtod(ln.c_str() + a + 4, &end);
+        l.push_back({ln.substr(q + 1, e - q - 1), x, std::strtod(end + 1, nullptr)});
+    }
+    return l;
+}
+
+static double range_top(const std::string &s, const std::string &which, std::size_t after)
+{
+    std::size_t at = s.find("set " + which + " [0:", after);
+    return at == std::string::npos ? NAN : std::strtod(s.c_str() + at + which.size() + 8, nullptr);
+}
+
+// Nothing drawn over anything: each value's label where the curves leave
+// its side of the line free, over the text's own width (about 7.5 px a
+// character of 890 px) and half a line's height (8 px of 208); the points
+// where a value is reached, and their texts, inside the frame.
+TEST(dayplot, texts_clear_of_the_curves)
+{
+    struct day_case {
+        std::vector<std::string> args;
+        const char *curves[2];
+    };
+    // A(8) ending just above the limit, where a label above its line would
+    // be struck; a day of one operation drawn on to its values; one that
+    // reaches the action value near its end.
+    const day_case cases[] = {
+        {{"--hours", "8", "z=1.2"}, {"$a8_z", "$more_z"}},
+        {{"--hours", "2", "z=0.9"}, {"$a8_z", "$more_z"}},
+        {{"--hours", "7", "z=0.2", "--hours", "1", "z=1.5"}, {"$a8_z", ""}},
+        {{"--hours", "6", "x=0.30", "y=0.25", "z=0.50"}, {"$a8_z", "$more_z"}},
+    };
+    for (const day_case &c : cases) {
+        day_in d = day_of(c.args);
+        std::string s = day_script(d, assess(d), {}, "d.png", false);
+        std::size_t panel = s.find("$a8_z");
+        std::string z = s.substr(s.rfind("$level_z", panel));
+        SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+        double xr = range_top(z, "xrange", 0), yr = range_top(z, "yrange", 0);
+        std::vector<std::pair<double, double>> pts;
+        for (const char *name : c.curves)
+            for (auto p : curve_of(z, name))
+                pts.push_back(p);
+        std::vector<placed> values = labels_of(z.substr(0, z.find("plot ")), "exposure ");
+        ASSERT_EQ(values.size(), 2u);
+        for (const placed &v : values) {
+            double w = double(v.text.size()) * 7.5 / 890 * xr, h = 8.0 / 208 * yr;
+            for (auto [x, y] : pts) {
+                if (x >= v.x && x <= v.x + w) {
+                    EXPECT_GT(std::abs(y - v.y), h) << v.text << " at " << v.x << "," << v.y << " struck at " << x << "," << y;
+                }
+            }
+        }
+        for (const placed &p : labels_of(z.substr(0, z.find("plot ")), "")) {
+            EXPECT_GE(p.x, 0) << p.text;
+            EXPECT_GE(p.y, 0) << p.text;
+            EXPECT_LE(p.y, yr) << p.text;
+            EXPECT_LE(p.x + double(p.text.size()) * 7.5 / 890 * xr, xr) << p.text;
+        }
+    }
 }
 
 // The daily dose value of the records builds up over the day to the
@@ -127,16 +223,16 @@ TEST(dayplot, dose_build_up_and_panel)
     EXPECT_NEAR(vdv_reached_at(d, ax_z, 9.1), 5 + (std::pow(9.1, 4) - 5760) / 29160, 1e-12);
     EXPECT_LT(vdv_reached_at(d, ax_z, 21), 0);
     std::string s = day_script(d, o, {}, "d.png", false);
-    EXPECT_TRUE(has(s, "'.\"\\n\".'Daily vibration dose value VDV = at least 13.67 m/s^1.75 (z axis): exposure "
+    EXPECT_TRUE(has(s, "'.\"\\n\".'Daily vibration dose value VDV = at least 13.67 m/s^{1.75} (z axis): exposure "
                        "action value exceeded (z), limit value not known (the records: not reached)'.\"\\n\".'the "
                        "operations one after another"))
         << s;
-    EXPECT_TRUE(has(s, "set multiplot layout 2,1 "));
-    EXPECT_TRUE(has(s, "set title 'daily VDV building up: z at least 13.67 m/s^1.75, k VDV of the records over "
-                       "their operations'' hours'\n"));
+    EXPECT_TRUE(has(s, "set title 'daily VDV building up: z at least 13.67 m/s^{1.75}, k VDV of the records over "
+                       "their operations'' hours' enhanced\n"));
     EXPECT_TRUE(has(s, "'operation 2, no record: not counted'"));
-    EXPECT_TRUE(has(s, "'exposure action value 9.1 m/s^1.75'"));
-    EXPECT_TRUE(has(s, "'action value reached at 5.0 h' at 5.03763"));
+    EXPECT_TRUE(has(s, "'exposure action value 9.1 m/s^{1.75}' enhanced"));
+    EXPECT_TRUE(has(s, "'' at 5.03763"));
+    EXPECT_TRUE(has(s, "'action value reached at 5.0 h' at "));
     std::string vz = s.substr(s.find("$vdv_z << EOD"));
     vz = vz.substr(0, vz.find("EOD\n", 12) + 4);
     EXPECT_TRUE(has(vz, "\n6 " + num(o.dose.vdv[ax_z]) + "\nEOD\n")) << vz;
@@ -146,7 +242,7 @@ TEST(dayplot, dose_build_up_and_panel)
     by_record(one.ops[0].ax[ax_z], 2, 20);
     EXPECT_EQ(vdv_reached_at(one, ax_z, 9.1), reach_vdv_hours(9.1, 2, 20));
     std::string t = day_script(one, assess(one), {}, "d.png", false);
-    EXPECT_TRUE(has(t, "set xrange [0:" + num(reach_vdv_hours(9.1, 2, 20)) + "]\n"));
+    EXPECT_TRUE(has(t, "set xrange [0:" + num(reach_vdv_hours(9.1, 2, 20) * (1 + 12.0 / 890)) + "]\n"));
     EXPECT_TRUE(has(t, "title 'were the operation to go on'"));
     // A day of levels has no dose panel.
     day_in levels = day_of({"--hours", "2", "z=0.5"});
@@ -157,13 +253,22 @@ TEST(dayplot, dose_build_up_and_panel)
 TEST(dayplot, record_panel)
 {
     day_in d = day_of({"--hours", "6", "z=0.5"});
-    record_trace r{"seat\n'z'.rec", ax_z, {0, 1, 2, 3}, {0.2, 0.9, 1.25, 0.7}, 1.25, 2};
+    // A name read literally in a typeset title: its markup escaped, a
+    // control byte a blank.
+    record_trace r{"seat\n'z'_{x}^2\\@&~\1.rec", ax_z, {0, 1, 2, 3}, {0.2, 0.9, 1.25, 0.7}, {0.1, 0.8, 1, 0.7}, 1.25, 2};
     std::string s = day_script(d, assess(d), {r}, "d.png", false);
-    EXPECT_TRUE(has(s, "set multiplot layout 2,1 "));
-    EXPECT_TRUE(has(s, "$record_1 << EOD\n0 0.2\n1 0.9\n2 1.25\n3 0.7\nEOD\n"));
-    EXPECT_TRUE(has(s, "set title 'seat'.\"\\n\".'''z''.rec, z axis: running r.m.s., MTVV = 1.25 m/s^2 at 2.0 s'\n"));
-    EXPECT_TRUE(has(s, "set label 1 'MTVV 1.25 m/s^2' at 2,1.25 point"));
+    EXPECT_TRUE(has(s, "$record_1 << EOD\n0 0.2 0.1\n1 0.9 0.8\n2 1.25 1\n3 0.7 0.7\nEOD\n"));
+    EXPECT_TRUE(has(s, "set title 'seat'.\"\\n\".'''z''\\_\\{x\\}\\^2\\\\\\@\\&\\~ .rec'.\"\\n\".'z axis: running r.m.s., "
+                       "MTVV = 1.25 m/s^2 at 2.0 s' enhanced\n")) << s;
+    EXPECT_TRUE(has(s, "set label 1 '' at 2,1.25 point"));
+    EXPECT_TRUE(has(s, "set label 2 'MTVV 1.25 m/s^2' enhanced at "));
+    EXPECT_TRUE(has(s, "using 1:3:2 with filledcurves"));
     EXPECT_TRUE(has(s, "set xlabel 'seconds into the record'"));
+    // One record takes a row of its own; two share it, the second on the right.
+    EXPECT_TRUE(has(s, "set terminal pngcairo size 1000,636"));   // 24 + 2 lines, a panel, a row, 10
+    std::string two = day_script(d, assess(d), {r, r}, "d.png", false);
+    EXPECT_TRUE(has(two, "set terminal pngcairo size 1000,636"));
+    EXPECT_TRUE(has(two, "set lmargin at screen 0.57\n"));
 }
 
 static bool have_gnuplot()
@@ -233,6 +338,24 @@ TEST(dayplot_run, refused)
             n += !e.path().empty();
         EXPECT_EQ(n, 2u);
     }
+    // A further picture's name that is a file of the day: refused once the
+    // day is assessed, before anything is drawn; the first left as it was.
+    spit(d / "seat-record.csv", slurp(std::string(EXAMPLES_DIR) + "/seat-record.csv"));
+    spit(d / "day-2.png", slurp(std::string(EXAMPLES_DIR) + "/seat-x.psd"));
+    {
+        run_result got = launch({ASSESS_EXE, "--plot", "day.png", "--hours", "6", "xyz:rec=seat-record.csv", "--hours", "1",
+                                 "x=day-2.png"},
+                                d.path, "", {"PATH=" + bin.path});
+        EXPECT_EQ(got.status, 1);
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(got.err, "corvane-assess: --plot day-2.png: a file of the day; name another picture\n");
+        EXPECT_EQ(slurp(d / "day.png"), "an older picture");
+        EXPECT_EQ(slurp(d / "day-2.png"), slurp(std::string(EXAMPLES_DIR) + "/seat-x.psd"));
+        std::size_t n = 0;
+        for (auto &e : std::filesystem::directory_iterator(d.path))
+            n += !e.path().empty();
+        EXPECT_EQ(n, 4u);
+    }
 }
 
 // A day with a record, drawn by a gnuplot that keeps its script: a panel
@@ -244,8 +367,9 @@ TEST(dayplot_run, record_panels)
     tmpdir d, bin;
     for (const char *f : {"seat-record.csv", "seat-z.psd"})
         spit(d / f, slurp(std::string(EXAMPLES_DIR) + "/" + f));
-    spit(bin / "gnuplot", "#!/bin/sh\ncat > \"$KEEP\"\n"
-                          "echo drawn > \"$(sed -n \"s/^set output '\\(.*\\)'$/\\1/p\" \"$KEEP\")\"\n");
+    // Each picture's script kept, one after another.
+    spit(bin / "gnuplot", "#!/bin/sh\ncat > \"$KEEP.now\"\ncat \"$KEEP.now\" >> \"$KEEP\"\n"
+                          "echo drawn > \"$(sed -n \"s/^set output '\\(.*\\)'$/\\1/p\" \"$KEEP.now\")\"\n");
     chmod((bin / "gnuplot").c_str(), 0755);
     std::vector<std::string> day{"--hours", "4", "xyz:rec=seat-record.csv", "--hours", "2", "z=seat-z.psd"};
     std::vector<std::string> a{ASSESS_EXE, "--plot", "day.png"};
@@ -256,9 +380,14 @@ TEST(dayplot_run, record_panels)
     std::vector<std::string> plain{ASSESS_EXE};
     plain.insert(plain.end(), day.begin(), day.end());
     EXPECT_EQ(got.out, launch(plain, d.path, "").out);
-    EXPECT_TRUE(std::filesystem::exists(d / "day.png"));
+    // The axes and the dose value fill the first page; the records go on
+    // the second, two rows.
+    EXPECT_EQ(slurp(d / "day.png"), "drawn\n");
+    EXPECT_EQ(slurp(d / "day-2.png"), "drawn\n");
     std::string s = slurp(d / "day.gp");
-    EXPECT_TRUE(has(s, "set multiplot layout 7,1 "));
+    EXPECT_TRUE(has(s, "set terminal pngcairo size 1000,1282"));   // 24 + 3 lines, 4 panels, 10
+    EXPECT_TRUE(has(s, "set terminal pngcairo size 1000,622"));    // 24 + 3 lines, 2 rows, 10
+    EXPECT_TRUE(has(s, "picture 2 of 2' enhanced\n"));
 
     run_result rec = launch({RECORD_EXE, "--csv", "seat-record.csv"}, d.path, "");
     ASSERT_EQ(rec.status, 0);
@@ -273,10 +402,10 @@ TEST(dayplot_run, record_panels)
         const std::string mtvv = figure(axis + ",mtvv"), at = figure(axis + ",mtvv_time");
         char title[160];
         std::snprintf(title, sizeof title,
-                      "set title 'operation 1: seat-record.csv, %s axis: running r.m.s., MTVV = %.4g m/s^2 at %.1f s'\n",
+                      "set title 'operation 1: seat-record.csv'.\"\\n\".'%s axis: running r.m.s., MTVV = %.4g m/s^2 at %.1f s' enhanced\n",
                       axis.c_str(), std::stod(mtvv), std::stod(at));
         EXPECT_TRUE(has(s, title)) << title;
-        EXPECT_TRUE(has(s, "' at " + at + "," + mtvv + " point"));
+        EXPECT_TRUE(has(s, "'' at " + at + "," + mtvv + " point"));
         std::size_t from = s.find("$record_" + n + " << EOD\n");
         ASSERT_NE(from, std::string::npos);
         from = s.find('\n', from) + 1;
@@ -322,6 +451,38 @@ static std::vector<std::string> listing(const std::string &dir)
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A day of many records takes more pictures, each at most four rows: the
+// first the axes and the dose value with what rows are left; their names
+// from the first's, before its extension.
+TEST(dayplot, pictures_of_a_long_day)
+{
+    day_in d = day_of({"--hours", "6", "x=0.3", "z=0.5"});
+    day_out o = assess(d);   // two panels: two rows of records left on the first
+    for (auto [records, pictures] : {std::pair<std::size_t, std::size_t>{0, 1}, {1, 1}, {4, 1}, {5, 2}, {12, 2}, {13, 3}})
+        EXPECT_EQ(day_pictures(o, records), pictures) << records;
+    record_trace r{"r.csv", ax_z, {0, 1}, {0.2, 0.3}, {0.2, 0.3}, 0.3, 1};
+    std::vector<record_trace> five(5, r);
+    for (std::size_t i = 0; i < five.size(); i++)
+        five[i].name = "rec" + std::to_string(i + 1) + ".csv";
+    std::string one = day_script(d, o, five, "d.png", false, 0), two = day_script(d, o, five, "d-2.png", false, 1);
+    for (int i = 1; i <= 5; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(has(one, "'rec" + std::to_string(i) + ".csv'"), i <= 4);
+        EXPECT_EQ(has(two, "'rec" + std::to_string(i) + ".csv'"), i == 5);
+    }
+    EXPECT_FALSE(has(two, "$a8_z"));
+    EXPECT_TRUE(has(one, "picture 1 of 2' enhanced\n"));
+    EXPECT_TRUE(has(one, "set terminal pngcairo size 1000,1206"));   // 56, 2 panels, 2 rows, 10
+    EXPECT_TRUE(has(two, "set terminal pngcairo size 1000,336"));    // 56, 1 row, 10
+    for (auto [first, k, name] : {std::tuple<const char *, std::size_t, const char *>{"day.png", 0, "day.png"},
+                                  {"day.png", 1, "day-2.png"},
+                                  {"a.b/day.svg", 2, "a.b/day-3.svg"},
+                                  {"a.b/day", 1, "a.b/day-2"},
+                                  {".day", 1, ".day-2"},
+                                  {"pics/.day.png", 1, "pics/.day-2.png"}})
+        EXPECT_EQ(picture_name(first, k), name);
 }
 
 // The picture's name taken literally: ~ is a folder of that name, not the

@@ -197,7 +197,7 @@ TEST(figures, keep_their_precision_over_long_records)
 // (2^m samples, the fewest that leave fewer than most whole stretches), the
 // MTVV among them to the bit, in no more than most points, for records
 // whose length falls on a merge, just before one and between.
-TEST(figures, trace_keeps_the_highest_of_each_stretch)
+TEST(figures, trace_keeps_the_highest_and_lowest_of_each_stretch)
 {
     const double fs = 50;
     std::mt19937_64 g(7);
@@ -218,6 +218,8 @@ TEST(figures, trace_keeps_the_highest_of_each_stretch)
             record_figures r;
             const std::vector<trace_point> all = traced(2 * n + 2, r);
             ASSERT_EQ(all.size(), n);
+            for (const trace_point &p : all)
+                ASSERT_EQ(p.low, p.rms);
             for (std::size_t most : {2, 8, 64}) {
                 SCOPED_TRACE(testing::Message() << (exponential ? "exponential" : "linear") << ", " << n
                                                 << " samples, at most " << most);
@@ -227,9 +229,13 @@ TEST(figures, trace_keeps_the_highest_of_each_stretch)
                 std::vector<trace_point> want;
                 for (std::size_t b = 0; b < n; b += s) {
                     trace_point top = all[b];
-                    for (std::size_t i = b; i < std::min(n, b + s); ++i)
+                    double low = all[b].rms;
+                    for (std::size_t i = b; i < std::min(n, b + s); ++i) {
                         if (all[i].rms > top.rms)
                             top = all[i];
+                        low = std::min(low, all[i].rms);
+                    }
+                    top.low = low;
                     want.push_back(top);
                 }
                 record_figures q;
@@ -239,6 +245,7 @@ TEST(figures, trace_keeps_the_highest_of_each_stretch)
                 for (std::size_t i = 0; i < got.size(); ++i) {
                     EXPECT_EQ(got[i].t, want[i].t) << i;
                     EXPECT_EQ(got[i].rms, want[i].rms) << i;
+                    EXPECT_EQ(got[i].low, want[i].low) << i;
                 }
                 bool mtvv = false;
                 for (const trace_point &p : got)

@@ -16,7 +16,8 @@ struct record_trace {
     std::string name;          // the record, as the command line gives it
     int axis;                  // ax_x, ax_y or ax_z
     std::vector<double> t;     // s from the record's start
-    std::vector<double> rms;   // m/s^2, one a time
+    std::vector<double> rms;   // m/s^2, one a time: the highest of its stretch
+    std::vector<double> low;   // m/s^2, the lowest of the same stretch
     double mtvv, t_mtvv;       // the highest and when, m/s^2 and s
 };
 
@@ -55,8 +56,19 @@ std::vector<vdv_point> vdv_build_up(const day_in &d, int a);
 // which that operation going on would reach it (reach_vdv_hours).
 double vdv_reached_at(const day_in &d, int a, double value);
 
-// The whole script: the terminal (SVG or PNG) writing to picture, a name
-// taken literally (gnuplot would read a leading ~ as the home folder and a
-// leading | as a command), the data inline, the texts. records may be empty.
+// The pictures a day takes, each a page (1000 px wide, four rows of panels
+// at most): the first has the axes and the dose value, and as many rows of
+// records (two to a row) as leave it four rows; each further one four rows
+// of records.
+std::size_t day_pictures(const day_out &o, std::size_t records);
+
+// The name of picture k (from 0): the first as named, the others with -2,
+// -3, ... before the extension of the first's name ("day.png", "day-2.png").
+std::string picture_name(const std::string &first, std::size_t k);
+
+// The script of picture page of the day (from 0): the terminal (SVG or PNG)
+// writing to picture, a name taken literally (gnuplot would read a leading ~
+// as the home folder and a leading | as a command), the data inline, the
+// texts. records may be empty.
 std::string day_script(const day_in &d, const day_out &o, const std::vector<record_trace> &records,
-                       const std::string &picture, bool svg);
+                       const std::string &picture, bool svg, std::size_t page = 0);

@@ -45,7 +45,7 @@ bool have_gnuplot()
     return false;
 }
 
-bool draw(const std::string &script, safe_file &draft, std::string &err)
+bool render(const std::string &script, safe_file &draft, std::string &err)
 {
     err.clear();
 #ifndef _WIN32
@@ -61,9 +61,18 @@ bool draw(const std::string &script, safe_file &draft, std::string &err)
     std::error_code ec;
     if (ok && fs::file_size(draft.hand_over(), ec) == 0)
         err = "gnuplot wrote no picture";
-    else if (ok && !draft.commit())
-        err = std::string("cannot put the picture in place: ") + std::strerror(errno);
     if (!ok || !err.empty())
         draft.discard();
     return ok && err.empty();
+}
+
+bool draw(const std::string &script, safe_file &draft, std::string &err)
+{
+    if (!render(script, draft, err))
+        return false;
+    if (draft.commit())
+        return true;
+    err = std::string("cannot put the picture in place: ") + std::strerror(errno);
+    draft.discard();
+    return false;
 }

@@ -15,3 +15,7 @@ bool have_gnuplot();
 // replaces nothing. False with why in err ("" when gnuplot said it on
 // standard error itself), the draft removed.
 bool draw(const std::string &script, safe_file &draft, std::string &err);
+
+// draw without putting the draft in place: for pictures that go in place
+// together, once all are drawn (commit each then).
+bool render(const std::string &script, safe_file &draft, std::string &err);

@@ -101,16 +101,21 @@ void figures_acc::keep_trace(std::size_t most) {
 
 void figures_acc::keep(double ms, long long at) {
   // The first of equals, as the MTVV is taken.
-  if (now_.at < 0 || ms > now_.ms)
-    now_ = {at, ms};
+  if (now_.at < 0)
+    now_ = {at, ms, ms};
+  else if (ms > now_.ms)
+    now_ = {at, ms, std::min(ms, now_.low)};
+  else
+    now_.low = std::min(ms, now_.low);
   if (--left_ > 0)
     return;
   kept_.push_back(now_);
   now_.at = -1;
   if (kept_.size() == most_) {
     for (std::size_t i = 0; i < most_ / 2; ++i) {
-      const kept &a = kept_[2 * i], &b = kept_[2 * i + 1];
+      const kept a = kept_[2 * i], b = kept_[2 * i + 1];   // copies: kept_[i] may be a
       kept_[i] = b.ms > a.ms ? b : a;
+      kept_[i].low = std::min(a.low, b.low);
     }
     kept_.resize(most_ / 2);
     stretch_ *= 2;
@@ -122,9 +127,9 @@ std::vector<trace_point> figures_acc::trace() const {
   std::vector<trace_point> t;
   t.reserve(kept_.size() + 1);
   for (const kept &k : kept_)
-    t.push_back({double(k.at) / fs_, std::sqrt(k.ms)});
+    t.push_back({double(k.at) / fs_, std::sqrt(k.ms), std::sqrt(k.low)});
   if (now_.at >= 0)
-    t.push_back({double(now_.at) / fs_, std::sqrt(now_.ms)});
+    t.push_back({double(now_.at) / fs_, std::sqrt(now_.ms), std::sqrt(now_.low)});
   return t;
 }
 

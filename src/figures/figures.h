@@ -24,6 +24,7 @@ struct record_figures {
 struct trace_point {
   double t;              // s from the record's start, as mtvv_time
   double rms;            // m/s^2
+  double low;            // the lowest of its stretch, m/s^2: with rms, the band a long record fills
 };
 
 // The thresholds above which the running r.m.s. and the dose value add to
@@ -64,7 +65,8 @@ public:
 
   // Keeps the running r.m.s. for a picture too, in at most most points
   // (even, 2 or more): each the highest of a stretch of samples, at the
-  // sample that has it, so that the MTVV is one of them, to the bit. The
+  // sample that has it, so that the MTVV is one of them, to the bit; and
+  // the lowest of the stretch beside it. The
   // stretches start one sample long; whenever most are full they merge in
   // pairs and double, so a record of any length keeps between most / 2 and
   // most, in memory that does not grow with it. Called before add.
@@ -75,6 +77,7 @@ private:
   struct kept {
     long long at;                // the sample
     double ms;                   // its running mean square
+    double low;                  // the lowest of its stretch
   };
   void keep(double ms, long long at);
   struct sum {                   // Neumaier's compensated sum
@@ -99,6 +102,6 @@ private:
   long long mtvv_at_ = 0;
   std::size_t most_ = 0;         // the trace's points at most; 0: no trace
   long long stretch_ = 1, left_ = 1;  // its stretch's samples, and those still to come
-  kept now_{-1, 0};              // the highest of the stretch under way; at -1: none yet
+  kept now_{-1, 0, 0};              // the highest of the stretch under way; at -1: none yet
   std::vector<kept> kept_;       // of the stretches done
 };
