@@ -718,6 +718,7 @@ TEST(assess_record, csv_keys_in_manual)
     std::vector<std::string> days[] = {
         {"--hours", "4", "xyz:rec=ride.csv", "--hours", "3", "x:table:si=psd.csv", "y=0.3", "z:wf:rec=ride.csv"},
         {"--hours", "4", "xyz:rec=ride.csv"},
+        {"--hours", "4", "xyz:rec@1-0:11=ride.csv"},
     };
     for (auto &day : days) {
         std::vector<std::string> args = {"--csv"};
@@ -856,5 +857,104 @@ TEST(assess_record, instrument_faults_and_short_records)
         EXPECT_EQ(h.out.find("in operation 1:\n"), std::string::npos) << h.out;
         auto hm = rows(assess({"--csv", "--hours", hours, "xyz:rec=ride.csv"}, d.path).out);
         EXPECT_EQ(hm.count("1,z,exposure_multiple"), said ? 1u : 0u);
+    }
+}
+
+// Stretches of one record as operations of their own (driving, then
+// loading): each weighed as the same rows cut into a file, with the rate
+// given to the bit; the stretch of every record by --from and --to; and the
+// stretches that are none.
+TEST(assess_record, stretches_as_operations)
+{
+    tmpdir d;
+    auto sig = [](double t) {
+        return std::vector<double>{0.3 * std::sin(2 * pi * 3 * t) * (t < 20 ? 1 : 2), 0.2 * std::sin(2 * pi * 5 * t),
+                                   9.81 + (t < 20 ? 0.5 : 1.5) * std::sin(2 * pi * 4 * t)};
+    };
+    // Without time, so that the figures are the same to the bit.
+    std::string timed = make_record(200, 30, sig, "time,x,y,z"), whole, first, second;
+    long i = 0;
+    for (std::size_t at = timed.find('\n') + 1; at < timed.size(); at = timed.find('\n', at) + 1, i++) {
+        std::size_t comma = timed.find(',', at);
+        std::string row = timed.substr(comma + 1, timed.find('\n', at) - comma);
+        whole += row;
+        (i < 4000 ? first : second) += row;
+    }
+    spit(d / "day.csv", whole);
+    spit(d / "drive.csv", first);
+    spit(d / "load.csv", second);
+    // The CSV without the rows that name the sources.
+    auto figures = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "--csv");
+        run_result r = assess(args, d.path);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string kept;
+        for (std::size_t at = 0; at < r.out.size(); at = r.out.find('\n', at) + 1) {
+            std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+            if (line.find(",record,") == std::string::npos && line.find(",from,") == std::string::npos &&
+                line.find(",to,") == std::string::npos)
+                kept += line + "\n";
+        }
+        return kept;
+    };
+    const std::string want = figures({"--hours", "5", "xyz:rec:rate=200=drive.csv", "--hours", "2",
+                                      "xyz:rec:rate=200=load.csv"});
+    EXPECT_NE(want.find("2,z,a_w,"), std::string::npos) << want;
+    EXPECT_EQ(figures({"--hours", "5", "xyz:rec@0-20:rate=200=day.csv", "--hours", "2",
+                       "xyz:REC@0:20-:rate=200=day.csv"}),
+              want);
+    EXPECT_EQ(figures({"--hours", "5", "x:rec@-0:20:c1:rate=200=day.csv", "yz:rec@-20:rate=200=day.csv", "--hours",
+                       "2", "xyz:rec@20-30:rate=200=day.csv"}),
+              want);
+    // --from and --to for every record without a stretch of its own.
+    EXPECT_EQ(figures({"--from", "20", "--hours", "2", "xyz:rec:rate=200=day.csv"}),
+              figures({"--hours", "2", "xyz:rec:rate=200=load.csv"}));
+    EXPECT_EQ(figures({"--to", "20", "--hours", "5", "xyz:rec:rate=200=day.csv", "--hours", "2",
+                       "xyz:rec@20-:rate=200=day.csv"}),
+              want);
+    // The report and the CSV name the stretch.
+    run_result r = assess({"--hours", "2", "xyz:rec@20-:rate=200=day.csv"}, d.path);
+    EXPECT_NE(r.out.find("  record day.csv from 20 s to its end: 2000 samples at 200 Hz, T = 10 s\n"),
+              std::string::npos)
+        << r.out;
+    r = assess({"--csv", "--hours", "2", "z:rec@1:30-0:02:00.5:c3:rate=200=day.csv"}, d.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "corvane-assess: day.csv: the stretch from 90 s to 120.5 s goes past the record's last sample, "
+                     "at 29.995 s\n");
+    r = assess({"--csv", "--hours", "2", "z:rec@10-20.5:c3:rate=200=day.csv"}, d.path);
+    EXPECT_NE(r.out.find("1,z,from,10\n1,z,to,20.5\n"), std::string::npos) << r.out;
+
+    const std::string p = "corvane-assess: ";
+    struct {
+        std::vector<std::string> args;
+        std::string err;
+    } bad[] = {
+        {{"--hours", "2", "z:rec@40-:c3:rate=200=day.csv"},
+         p + "day.csv: the stretch from 40 s goes past the record's last sample, at 29.995 s\n"},
+        {{"--hours", "2", "z:rec@20-10=day.csv"}, p + "z:rec@20-10=day.csv: the stretch ends before it starts\n"},
+        {{"--from", "9", "--to", "9", "--hours", "2", "z:rec=day.csv"},
+         p + "--from and --to: the stretch ends before it starts\n"},
+        {{"--hours", "2", "z:rec@20=day.csv"},
+         p + "z:rec@20=day.csv: the stretch 20 is FROM-TO, either left out, each in s or h:mm:ss from the first "
+             "sample, as rec@20:00-30:00\n"},
+        {{"--hours", "2", "z:rec@-=day.csv"},
+         p + "z:rec@-=day.csv: the stretch - is FROM-TO, either left out, each in s or h:mm:ss from the first "
+             "sample, as rec@20:00-30:00\n"},
+        {{"--hours", "2", "z:rec@1:99-=day.csv"},
+         p + "z:rec@1:99-=day.csv: the stretch 1:99- is FROM-TO, either left out, each in s or h:mm:ss from the "
+             "first sample, as rec@20:00-30:00\n"},
+        {{"--hours", "2", "z:rec@-0=day.csv"},
+         p + "z:rec@-0=day.csv: the stretch -0 is FROM-TO, either left out, each in s or h:mm:ss from the first "
+             "sample, as rec@20:00-30:00\n"},
+        {{"--hours", "2", "z:table@1-2=day.csv"}, p + "z:table@1-2=day.csv: a stretch belongs to a record, as "
+                                                       "z:rec@20:00-30:00=RECORD\n"},
+        {{"--hours", "2", "z@1-2=day.csv"}, p + "z@1-2=day.csv: a stretch belongs to a record, as "
+                                                 "z:rec@20:00-30:00=RECORD\n"},
+    };
+    for (auto &c : bad) {
+        run_result b = assess(c.args, d.path);
+        EXPECT_EQ(b.status, 1) << c.err;
+        EXPECT_EQ(b.out, "") << c.err;
+        EXPECT_EQ(b.err, c.err);
     }
 }

@@ -32,9 +32,13 @@ const char usage[] =
     "                   :c4 names the column of one axis, :g a record in g;\n"
     "                   a record without time takes its rate last, as\n"
     "                   xyz:rec:rate=200=seat.csv (with :c4, column 1 unread)\n"
+    "  AXES:rec@FROM-TO=RECORD  only the record's stretch from FROM to TO, in s\n"
+    "                   or h:mm:ss from its first sample, either left out:\n"
+    "                   xyz:rec@20:00-30:00=ride.csv; --from and --to cut every\n"
+    "                   record that names none\n"
     "  AXIS:table=FILE  a PSD exported as a table (header, separators, decimal\n"
     "                   commas): frequency, then the PSD, or its column named, :c3\n"
-    "  --header N, --tau S, --exponential, --keep-offset\n"
+    "  --header N, --tau S, --exponential, --keep-offset, --from T, --to T\n"
     "                   how every record is read and weighed, as corvane-record\n"
     "                   takes them: N header lines, the running r.m.s.'s time\n"
     "                   constant S (1 s) or exponential averaging, the offset kept\n"
@@ -134,7 +138,32 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops, i
     std::size_t eq = a.find('=');
     if (eq == std::string::npos)
         return a + ": not an axis: write AXIS=FILE or AXIS=LEVEL, as z=seat-z.psd";
-    std::vector<std::string> left = split(lower(a.substr(0, eq)), ':');
+    std::string head = a.substr(0, eq);
+    // A record's stretch, rec@FROM-TO: its times hold digits, points and
+    // colons before digits, so the modifier after it stands apart.
+    double from = 0, to = 0;
+    bool stretch = false;
+    if (std::size_t at = head.find('@'); at != std::string::npos) {
+        std::size_t end = at + 1;
+        while (end < head.size() && (std::isdigit((unsigned char)head[end]) || head[end] == '.' || head[end] == '-' ||
+                                     (head[end] == ':' && end + 1 < head.size() &&
+                                      std::isdigit((unsigned char)head[end + 1]))))
+            end++;
+        const std::string before = lower(head.substr(0, at)), text = head.substr(at + 1, end - at - 1);
+        if (before.size() < 4 || before.compare(before.size() - 4, 4, ":rec") != 0)
+            return a + ": a stretch belongs to a record, as z:rec@20:00-30:00=RECORD";
+        const std::size_t dash = text.find('-');
+        const std::string f = text.substr(0, dash), t = dash == std::string::npos ? "" : text.substr(dash + 1);
+        if (dash == std::string::npos || (f.empty() && t.empty()) || (!f.empty() && !time_text(f, from)) ||
+            (!t.empty() && !time_text(t, to)) || (!t.empty() && to == 0))
+            return a + ": the stretch " + text + " is FROM-TO, either left out, each in s or h:mm:ss from the "
+                       "first sample, as rec@20:00-30:00";
+        if (std::string why = window_why(from, to, a); !why.empty())
+            return why;
+        head.erase(at, end - at);
+        stretch = true;
+    }
+    std::vector<std::string> left = split(lower(head), ':');
     std::string src = a.substr(eq + 1);
     // A record's rate, the last of its modifiers: rate=HZ, then = and the
     // record (so that a name holding = stays whole).
@@ -226,6 +255,9 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops, i
         x.units = kind == src_record && !u ? 2 : u;   // a record in m/s^2 unless it says g
         x.column = col;
         x.rate = rate;
+        x.from = from;
+        x.to = to;
+        x.stretch = stretch;
         x.group = group;
         if (kind == src_level)
             x.a_w = v;
@@ -349,6 +381,8 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
     d.tau = records.tau;
     d.exponential = records.exponential;
     d.keep_offset = records.keep_offset;
+    if (std::string why = window_why(records.from, records.to, "--from and --to"); !why.empty())
+        return fail(why);
     if (r.bands && r.curve)
         return fail("--bands and --cumulative: give one of them");
     if (spread && !r.plot.empty())
@@ -363,6 +397,12 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         for (axis_in &x : op.ax)
             if (x.given && !x.units)
                 x.units = units;
+        // A stretch of its own, or the one every record takes.
+        for (axis_in &x : op.ax)
+            if (x.given && x.kind == src_record && !x.stretch) {
+                x.from = records.from;
+                x.to = records.to;
+            }
     }
     if (spread && d.spine.asked)
         return fail(std::string(r.bands ? "--bands" : "--cumulative") + " and --spine: the spine's dose is of the day");

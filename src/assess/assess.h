@@ -35,6 +35,8 @@ struct axis_in {
     long column = 0;          // a table's or record's column of the values, from 1; 0: the default
     int group = 0;            // a record's: the argument that names it, the same for the axes it gives
     double rate = 0;          // a record's rate as given, Hz; 0: from its time column
+    double from = 0, to = 0;  // a record's stretch, s from its first sample; to 0: its end
+    bool stretch = false;     // the stretch named in the argument itself
     std::string column_name;  // a record's column's name in the header, where the name chose it
     double a_w = 0;           // frequency-weighted r.m.s. acceleration, m/s^2
     double flo = 0, fhi = 0;  // the spectrum's first and last frequency, Hz

@@ -93,6 +93,10 @@ static std::string day_csv(const day_in &d, const day_out &o)
                 row(s, n, a, "f_last", num(x.fhi));
             } else if (x.kind == src_record) {
                 row(s, n, a, "record", x.file);
+                if (x.from > 0 || x.to > 0)
+                    row(s, n, a, "from", num(x.from));
+                if (x.to > 0)
+                    row(s, n, a, "to", num(x.to));
                 row(s, n, a, "column", std::to_string(x.column));
                 if (!x.column_name.empty())
                     row(s, n, a, "column_name", x.column_name);

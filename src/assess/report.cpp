@@ -93,6 +93,14 @@ static std::string coverage(const axis_in &x)
     return s + "without " + miss;
 }
 
+// A record's stretch as the report names it, or "".
+static std::string stretch_text(const axis_in &x)
+{
+    if (x.from <= 0 && x.to <= 0)
+        return "";
+    return " from " + num(x.from) + " s to " + (x.to > 0 ? num(x.to) + " s" : std::string("its end"));
+}
+
 // The source of an axis as the operation's table shows it.
 static std::string source_text(const axis_in &x)
 {
@@ -128,7 +136,8 @@ static void record_rows(std::string &s, const operation &op, std::vector<std::st
     for (const axis_in &x : op.ax)
         if (x.given && x.kind == src_record && std::find(seen.begin(), seen.end(), x.group) == seen.end()) {
             seen.push_back(x.group);
-            appendf(s, "  record %s: %s samples at %s Hz, T = %s s\n", shown(x.file).c_str(), std::to_string(x.samples).c_str(),
+            appendf(s, "  record %s%s: %s samples at %s Hz, T = %s s\n", shown(x.file).c_str(), stretch_text(x).c_str(),
+                std::to_string(x.samples).c_str(),
                 g4(x.fs).c_str(), g4(x.fig.duration).c_str());
             if (x.fs_lead != x.fs)
                 appendf(s, "    its time column drifts: its first 10 s give %.6g Hz, %s %% off\n", x.fs_lead,

@@ -34,6 +34,8 @@ static bool read_record(const day_in &d, operation &op, const axis_in &x, std::s
     r.columns_hint = "a column for each axis, as z:rec:c4=RECORD";
     r.asked_by = x.arg;
     r.rate = x.rate;
+    r.from = x.from;
+    r.to = x.to;
     std::string axes;
     for (int a = 0; a < naxes; a++)
         if (bits >> a & 1)
