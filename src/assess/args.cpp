@@ -169,14 +169,14 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops, i
     // record (so that a name holding = stays whole).
     double rate = 0;
     if (left.size() > 1 && left.back() == "rate") {
-        std::size_t to = a.find('=', eq + 1);
-        if (to == std::string::npos)
+        std::size_t next = a.find('=', eq + 1);
+        if (next == std::string::npos)
             return a + ": rate=HZ is followed by the record, as xyz:rec:rate=200=seat.csv";
-        std::string value = a.substr(eq + 1, to - eq - 1);
+        std::string value = a.substr(eq + 1, next - eq - 1);
         if (std::string why = rate_why(value, rate); !why.empty())
             return a + ": rate " + value + ": " + why;
         left.pop_back();
-        src = a.substr(to + 1);
+        src = a.substr(next + 1);
     }
     source_kind kind = src_level;
     double v = 0;
@@ -245,9 +245,18 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops, i
     for (int k = 0; k < naxes; k++) {
         if (!(bits >> k & 1))
             continue;
-        axis_in &x = ops.back().ax[k];
-        if (x.given)
-            return a + ": axis " + axis_names[k] + " given twice in operation " + std::to_string(ops.size());
+        axis_in &first = ops.back().ax[k];
+        const std::string op_n = std::to_string(ops.size());
+        if (first.given && (first.kind == src_record) != (kind == src_record))
+            return a + ": axis " + axis_names[k] + " of operation " + op_n +
+                   " given by a record and by a spectrum or level: only records of one operation add";
+        if (first.given && kind != src_record)
+            return a + ": axis " + axis_names[k] + " given twice in operation " + op_n;
+        // Records of one axis in one operation are samples of the same task,
+        // its parts, the first among them.
+        if (first.given && first.parts.empty())
+            first.parts.push_back(first);
+        axis_in &x = first.given ? first.parts.emplace_back() : first;
         x.given = true;
         x.arg = a;
         x.kind = kind;
@@ -398,11 +407,17 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             if (x.given && !x.units)
                 x.units = units;
         // A stretch of its own, or the one every record takes.
-        for (axis_in &x : op.ax)
-            if (x.given && x.kind == src_record && !x.stretch) {
-                x.from = records.from;
-                x.to = records.to;
+        for (axis_in &first : op.ax) {
+            for (axis_in &x : first.parts)
+                if (!x.stretch) {
+                    x.from = records.from;
+                    x.to = records.to;
+                }
+            if (first.given && first.kind == src_record && !first.stretch) {
+                first.from = records.from;
+                first.to = records.to;
             }
+        }
     }
     if (spread && d.spine.asked)
         return fail(std::string(r.bands ? "--bands" : "--cumulative") + " and --spine: the spine's dose is of the day");
@@ -410,6 +425,10 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         return fail("--sex, --start-age, --years or --days without --spine");
     if (std::string why = check_occupant(d.spine); !why.empty())
         return fail(why);
+    for (std::size_t i = 0; d.spine.asked && i < d.ops.size(); i++)
+        if (!d.ops[i].ax[ax_z].parts.empty())
+            return fail("--spine: operation " + std::to_string(i + 1) + " gives z by several records; the spine's "
+                        "dose takes one an operation");
     if (d.spine.asked && !spread) {
         bool z = false;
         for (const operation &op : d.ops)

@@ -72,6 +72,39 @@ static void record_rows(std::string &s, const std::string &n, int a, const opera
     row(s, n, a, "rms_may_understate", over ? "yes" : "no");
 }
 
+// Where several records give the axis: the records its peak and MTVV come
+// from, then each record's own figures as operation "N/J", its J-th.
+static void part_rows(std::string &s, const std::string &n, int a, const operation &op, const axis_in &x)
+{
+    if (x.parts.empty())
+        return;
+    row(s, n, a, "records", std::to_string(x.parts.size()));
+    row(s, n, a, "peak", num(x.fig.peak));
+    row(s, n, a, "peak_record", x.parts[x.peak_part].file);
+    row(s, n, a, "mtvv_record", x.parts[x.mtvv_part].file);
+    for (std::size_t j = 0; j < x.parts.size(); j++) {
+        const axis_in &p = x.parts[j];
+        const std::string pn = n + "/" + std::to_string(j + 1);
+        row(s, pn, a, "record", p.file);
+        if (p.from > 0 || p.to > 0)
+            row(s, pn, a, "from", num(p.from));
+        if (p.to > 0)
+            row(s, pn, a, "to", num(p.to));
+        row(s, pn, a, "rate", num(p.fs));
+        row(s, pn, a, "duration", num(p.fig.duration));
+        row(s, pn, a, "a_w", num(p.fig.a_w));
+        row(s, pn, a, "peak", num(p.fig.peak));
+        if (!std::isnan(p.fig.crest))
+            row(s, pn, a, "crest", num(p.fig.crest));
+        row(s, pn, a, "mtvv", num(p.fig.mtvv));
+        row(s, pn, a, "vdv", num(p.fig.vdv));
+        record_faults faults;
+        group_faults(op, p.group, faults);
+        for (const auto &[quantity, value] : fault_rows(p.faults, a, turned_axes(faults)))
+            row(s, pn, a, quantity.c_str(), value);
+    }
+}
+
 static std::string day_csv(const day_in &d, const day_out &o)
 {
     std::string s = "operation,axis,quantity,value\n";
@@ -111,8 +144,10 @@ static std::string day_csv(const day_in &d, const day_out &o)
                 row(s, n, a, "comfort_k", num(d.comfort_k[a]));
                 row(s, n, a, "points", num(points(health_k(a) * x.a_w, op.hours)));
             }
-            if (x.kind == src_record)
+            if (x.kind == src_record) {
                 record_rows(s, n, a, op, op.hours, d);
+                part_rows(s, n, a, op, x);
+            }
         }
         if (!comfort_axes)
             continue;
