@@ -573,7 +573,7 @@ TEST(assess_record, bad_sources)
         {{"z:rec:table=two.csv"}, p + "z:rec:table=two.csv: rec or table, once"},
         {{"xx:rec=two.csv"}, p + "xx:rec=two.csv: unknown axis xx: x, y or z, each once, as xyz:rec="},
         {{"xy=two.csv"}, p + "xy=two.csv: unknown axis xy: x, y or z"},
-        {{"z:rec=two.csv", "z=0.5"}, p + "z=0.5: axis z given twice in operation 1"},
+        {{"z:rec=two.csv", "z=0.5"}, p + "z=0.5: axis z of operation 1 given by a record and by a spectrum or level: only records of one operation add"},
         {{"--vdv-limit", "0", "z=0.5"},
          p + "--vdv-limit 0: give one value, or three for x, y and z, each a positive number of m/s^1.75"},
         {{"z:table:c3=bad.csv"}, p + "bad.csv:4: column 3 is not a number: \"0.01,0.1,x,9.8\""},
@@ -718,7 +718,7 @@ TEST(assess_record, csv_keys_in_manual)
     std::vector<std::string> days[] = {
         {"--hours", "4", "xyz:rec=ride.csv", "--hours", "3", "x:table:si=psd.csv", "y=0.3", "z:wf:rec=ride.csv"},
         {"--hours", "4", "xyz:rec=ride.csv"},
-        {"--hours", "4", "xyz:rec@1-0:11=ride.csv"},
+        {"--hours", "4", "xyz:rec@1-0:11=ride.csv", "z:rec@0-1=ride.csv"},
     };
     for (auto &day : days) {
         std::vector<std::string> args = {"--csv"};
@@ -955,6 +955,103 @@ TEST(assess_record, stretches_as_operations)
         run_result b = assess(c.args, d.path);
         EXPECT_EQ(b.status, 1) << c.err;
         EXPECT_EQ(b.out, "") << c.err;
+        EXPECT_EQ(b.err, c.err);
+    }
+}
+
+// Records of one task in one operation add: a_w by their energies over
+// their measured durations, the VDV by fourth powers over their time, the
+// peak and MTVV the largest with their record, the crest factor that peak
+// over the operation's a_w; each from the figures corvane-record gives of
+// each record. A record with a spectrum or a level on one axis stays refused.
+TEST(assess_record, records_of_one_operation)
+{
+    tmpdir d;
+    // Twenty seconds of an even ride, ten of a rough one with a shock on z.
+    spit(d / "even.csv", make_record(200, 20, [](double t) {
+             return std::vector<double>{0.3 * std::sin(2 * pi * 3 * t), 0.2 * std::sin(2 * pi * 5 * t),
+                                        9.81 + 0.5 * std::sin(2 * pi * 4 * t)};
+         }, "time,x,y,z"));
+    spit(d / "rough.csv", make_record(200, 10, [](double t) {
+             return std::vector<double>{0.6 * std::sin(2 * pi * 3 * t), 0.1 * std::sin(2 * pi * 5 * t),
+                                        9.81 + 0.8 * std::sin(2 * pi * 4 * t) +
+                                            (std::fabs(t - 6) < 0.05 ? 6 * std::cos(pi * (t - 6) / 0.1) : 0)};
+         }, "time,x,y,z"));
+    auto own = [&](const std::string &file) {
+        run_result r = record({"--csv", file}, d.path);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return rows(r.out);
+    };
+    const auto even = own("even.csv"), rough = own("rough.csv");
+    run_result r = assess({"--csv", "--hours", "3", "xyz:rec=even.csv", "xyz:rec=rough.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto day = rows(r.out);
+    for (const char *axis : {"x", "y", "z"}) {
+        const std::string a = axis;
+        auto both = [&](const char *q) {
+            return std::pair{num(even, a + "," + q), num(rough, a + "," + q)};
+        };
+        const auto [ta, tb] = std::pair{num(even, ",duration"), num(rough, ",duration")};
+        const auto [aa, ab] = both("a_w");
+        const auto [va, vb] = both("vdv");
+        const auto [pa, pb] = both("peak");
+        const auto [ma, mb] = both("mtvv");
+        const double a_w = std::sqrt((aa * aa * ta + ab * ab * tb) / (ta + tb)),
+                     vdv = std::pow(std::pow(va, 4) + std::pow(vb, 4), 0.25), peak = std::max(pa, pb),
+                     k = a == "z" ? 1 : 1.4;
+        const std::string op = "1," + a + ",";
+        EXPECT_EQ(num(day, op + "duration"), 30) << a;
+        EXPECT_NEAR(num(day, op + "a_w"), a_w, 1e-14 * a_w) << a;
+        EXPECT_NEAR(num(day, op + "vdv"), vdv, 1e-14 * vdv) << a;
+        EXPECT_NEAR(num(day, op + "k_vdv_exp"), k * vdv * std::pow(3 * 3600 / 30., 0.25), 1e-13 * vdv) << a;
+        EXPECT_EQ(num(day, op + "peak"), peak) << a;
+        EXPECT_NEAR(num(day, op + "crest"), peak / a_w, 1e-14 * peak / a_w) << a;
+        EXPECT_EQ(num(day, op + "mtvv"), std::max(ma, mb)) << a;
+        EXPECT_EQ(day.at(op + "peak_record"), pa > pb ? "even.csv" : "rough.csv") << a;
+        EXPECT_EQ(day.at(op + "mtvv_record"), ma > mb ? "even.csv" : "rough.csv") << a;
+        EXPECT_EQ(day.at(op + "records"), "2");
+        // Each record's own figures, as corvane-record gives them.
+        for (const char *q : {"a_w", "peak", "crest", "mtvv", "vdv"}) {
+            EXPECT_EQ(day.at("1/1," + a + "," + q), even.at(a + "," + q)) << a << q;
+            EXPECT_EQ(day.at("1/2," + a + "," + q), rough.at(a + "," + q)) << a << q;
+        }
+        EXPECT_EQ(day.at("1/2," + a + ",record"), "rough.csv");
+    }
+    // The shock makes z's crest factor: the rough record's peak over the
+    // operation's a_w, not the rough record's own.
+    EXPECT_NE(day.at("1,z,crest"), rough.at("z,crest"));
+
+    r = assess({"--hours", "3", "z:rec=even.csv", "z:rec=rough.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string z = "  z from 2 records: peak " + g4(num(rough, "z,peak")) + " m/s^2 in rough.csv, MTVV " +
+                          g4(num(rough, "z,mtvv")) + " m/s^2 in rough.csv\n";
+    EXPECT_NE(r.out.find(z), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  z     Wk  "), std::string::npos);
+    EXPECT_NE(r.out.find("even.csv + rough.csv, record column 4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  record even.csv: 4000 samples at 200 Hz, T = 20 s\n  record rough.csv: 2000 samples at "
+                         "200 Hz, T = 10 s\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("  records even.csv + rough.csv: 30 s stand for operation 1's 3 h, 360 times as long.\n"),
+              std::string::npos);
+
+    const std::string p = "corvane-assess: ";
+    struct {
+        std::vector<std::string> args;
+        std::string err;
+    } bad[] = {
+        {{"--hours", "3", "z=0.5", "z:rec=even.csv"},
+         p + "z:rec=even.csv: axis z of operation 1 given by a record and by a spectrum or level: only records of "
+             "one operation add\n"},
+        {{"--hours", "3", "xyz:rec=even.csv", "z=s.psd"},
+         p + "z=s.psd: axis z of operation 1 given by a record and by a spectrum or level: only records of one "
+             "operation add\n"},
+        {{"--hours", "3", "z=0.5", "z=0.6"}, p + "z=0.6: axis z given twice in operation 1\n"},
+        {{"--spine", "--hours", "3", "z:rec=even.csv", "z:rec=rough.csv"},
+         p + "--spine: operation 1 gives z by several records; the spine's dose takes one an operation\n"},
+    };
+    for (auto &c : bad) {
+        run_result b = assess(c.args, d.path);
+        EXPECT_EQ(b.status, 1) << c.err;
         EXPECT_EQ(b.err, c.err);
     }
 }

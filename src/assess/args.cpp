@@ -36,6 +36,8 @@ const char usage[] =
     "                   or h:mm:ss from its first sample, either left out:\n"
     "                   xyz:rec@20:00-30:00=ride.csv; --from and --to cut every\n"
     "                   record that names none\n"
+    "                   An axis given again by a record in one operation adds\n"
+    "                   it as more of the same task: xyz:rec=a.csv xyz:rec=b.csv\n"
     "  AXIS:table=FILE  a PSD exported as a table (header, separators, decimal\n"
     "                   commas): frequency, then the PSD, or its column named, :c3\n"
     "  --header N, --tau S, --exponential, --keep-offset, --from T, --to T\n"
