@@ -718,7 +718,7 @@ TEST(assess_record, csv_keys_in_manual)
     std::vector<std::string> days[] = {
         {"--hours", "4", "xyz:rec=ride.csv", "--hours", "3", "x:table:si=psd.csv", "y=0.3", "z:wf:rec=ride.csv"},
         {"--hours", "4", "xyz:rec=ride.csv"},
-        {"--hours", "4", "xyz:rec@1-0:11=ride.csv", "z:rec@0-1=ride.csv"},
+        {"--hours", "4", "--name", "loader", "xyz:rec@1-0:11=ride.csv", "z:rec@0-1=ride.csv"},
     };
     for (auto &day : days) {
         std::vector<std::string> args = {"--csv"};
@@ -1048,6 +1048,44 @@ TEST(assess_record, records_of_one_operation)
         {{"--hours", "3", "z=0.5", "z=0.6"}, p + "z=0.6: axis z given twice in operation 1\n"},
         {{"--spine", "--hours", "3", "z:rec=even.csv", "z:rec=rough.csv"},
          p + "--spine: operation 1 gives z by several records; the spine's dose takes one an operation\n"},
+    };
+    for (auto &c : bad) {
+        run_result b = assess(c.args, d.path);
+        EXPECT_EQ(b.status, 1) << c.err;
+        EXPECT_EQ(b.err, c.err);
+    }
+}
+
+// A name for an operation: in the report's heading, escaped, and as the
+// CSV's name row, as typed; only right after its --hours.
+TEST(assess_record, operation_names)
+{
+    tmpdir d;
+    run_result r = assess({"--hours", "4", "--name", "loader", "z=0.5", "--hours", "2", "--name=cab \x1b[1m", "z=0.3",
+                           "--hours", "1", "z=0.1"},
+                          d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nOperation 1, loader: 4 h\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nOperation 2, cab \\x1B[1m: 2 h\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nOperation 3: 1 h\n"), std::string::npos) << r.out;
+    r = assess({"--csv", "--hours", "4", "--name", "loader, north", "z=0.5", "--hours", "2", "z=0.3"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find("1,,hours")), "operation,axis,quantity,value\n1,,name,\"loader, north\"\n");
+    EXPECT_EQ(r.out.find(",name,", r.out.find("1,,hours")), std::string::npos);
+
+    const std::string p = "corvane-assess: ";
+    struct {
+        std::vector<std::string> args;
+        std::string err;
+    } bad[] = {
+        {{"--hours", "4", "z=0.5", "--name", "loader"},
+         p + "--name loader: a name follows its operation's --hours, as --hours 4 --name loader\n"},
+        {{"--name", "loader", "--hours", "4", "z=0.5"},
+         p + "--name loader: a name follows its operation's --hours, as --hours 4 --name loader\n"},
+        {{"--hours", "4", "--name", "a", "--name", "b", "z=0.5"},
+         p + "--name b: a name follows its operation's --hours, as --hours 4 --name loader\n"},
+        {{"--hours", "4", "--name", "", "z=0.5"}, p + "--name needs a text, as --hours 4 --name loader\n"},
+        {{"--hours", "4", "--name"}, p + "--name needs a value\n"},
     };
     for (auto &c : bad) {
         run_result b = assess(c.args, d.path);

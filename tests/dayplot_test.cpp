@@ -411,3 +411,14 @@ TEST(dayplot_run, ended_while_drawing)
         EXPECT_EQ(listing(d.path), (std::vector<std::string>{"day.png", "seat-z.psd"}));
     }
 }
+
+// An operation's name labels its stretch of the day in place of its
+// number: shown escaped, and to gnuplot only as quoted text.
+TEST(dayplot, operation_names)
+{
+    day_in d = day_of({"--hours", "2", "--name", "loader's cab\x1b[2J", "z=0.5", "--hours", "3", "z=1"});
+    std::string s = day_script(d, assess(d), {}, "d.png", false);
+    EXPECT_TRUE(has(s, "'loader''s cab\\x1B[2J, Wk' at 1, graph 0.04")) << s;
+    EXPECT_TRUE(has(s, "'operation 2, Wk' at 3.5, graph 0.04"));
+    EXPECT_FALSE(has(s, "\x1b"));
+}

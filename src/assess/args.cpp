@@ -20,6 +20,8 @@ const char usage[] =
     "\n"
     "  --hours H        starts an operation of H hours: the axes after it, up to\n"
     "                   the next --hours, are its own\n"
+    "  --name TEXT      right after --hours, names the operation (a machine, a\n"
+    "                   task) in the report, the CSV and the picture\n"
     "  AXIS=SOURCE      an axis of the operation, x, y or z: SOURCE is a PSD file,\n"
     "                   or its weighted level a_w in m/s^2 when it reads as a\n"
     "                   decimal number (a file named like one is written ./0.5)\n"
@@ -312,7 +314,7 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
     static const char *const options[] = {"--hours",     "--units",      "--action",    "--limit",
                                           "--comfort-k", "--vdv-action", "--vdv-limit", "--csv",
                                           "--bands",     "--cumulative", "--plot",
-                                          "--spine"};
+                                          "--spine",     "--name"};
 
     bool opts = true;   // until "--": every argument after it is an axis
     for (std::size_t i = 0; i < args.size(); i++) {
@@ -365,6 +367,13 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             d.ops.emplace_back();
             d.ops.back().hours = h;
             opened = shown;
+        } else if (name == "--name") {
+            // Right after its --hours: the name is the operation's, not an axis's.
+            if (d.ops.empty() || given(d.ops.back()) || !d.ops.back().name.empty())
+                return fail(shown + ": a name follows its operation's --hours, as --hours 4 --name loader");
+            if (value.empty())
+                return fail("--name needs a text, as --hours 4 --name loader");
+            d.ops.back().name = value;
         } else if (occupant_option(name)) {
             if (std::string why = take_occupant_option(name, value, d.spine); !why.empty())
                 return fail(why);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/say.h"
 #include "weighting/total.h"
 
 const char *const units_names[2] = {"G^2/Hz", "(m/s^2)^2/Hz"};
@@ -62,6 +63,11 @@ void group_faults(const operation &op, int group, const instrument_faults *f[nax
             if (p.group == group)
                 f[a] = &p.faults;
     }
+}
+
+std::string operation_label(const std::vector<operation> &ops, std::size_t i)
+{
+    return ops[i].name.empty() ? "operation " + std::to_string(i + 1) : shown(ops[i].name);
 }
 
 void join_parts(axis_in &x)

@@ -61,6 +61,7 @@ struct axis_in {
 
 struct operation {
     double hours = 0;
+    std::string name;         // a machine, a task, as given (--name); empty: none
     axis_in ax[naxes];
 };
 
@@ -110,6 +111,10 @@ double vdv_exposure(const axis_in &x, double hours);
 // below short_record.
 constexpr double short_record = 50;
 double record_multiple(const axis_in &x, double hours);
+
+// How the report and the picture call operation i of ops: "operation 2",
+// or its name shown escaped.
+std::string operation_label(const std::vector<operation> &ops, std::size_t i);
 
 // An axis's figures from its parts: a_w from their energies,
 // a_w^2 = sum a_w,i^2 T_i / sum T_i; VDV^4 = sum VDV_i^4 over sum T_i; the

@@ -111,6 +111,8 @@ static std::string day_csv(const day_in &d, const day_out &o)
     for (std::size_t i = 0; i < d.ops.size(); i++) {
         const operation &op = d.ops[i];
         std::string n = std::to_string(i + 1);
+        if (!op.name.empty())
+            row(s, n, -1, "name", op.name);
         row(s, n, -1, "hours", num(op.hours));
         bool comfort_axes = false;
         for (int a = 0; a < naxes; a++) {

@@ -170,7 +170,8 @@ static void part_rows(std::string &s, const operation &op)
             continue;
         appendf(s, "  %c from %s records: peak %s m/s^2 in %s, MTVV %s m/s^2 in %s\n", axis_names[a],
             std::to_string(x.parts.size()).c_str(), g4(x.fig.peak).c_str(),
-            shown(x.parts[x.peak_part].file).c_str(), g4(x.fig.mtvv).c_str(), shown(x.parts[x.mtvv_part].file).c_str());
+            (shown(x.parts[x.peak_part].file) + stretch_text(x.parts[x.peak_part])).c_str(), g4(x.fig.mtvv).c_str(),
+            (shown(x.parts[x.mtvv_part].file) + stretch_text(x.parts[x.mtvv_part])).c_str());
     }
     s += "  each record's own:\n  axis";
     for (const char *label : {"a_w", "peak", "crest", "MTVV", "VDV", "T, s"})
@@ -316,7 +317,8 @@ std::string report(const day_in &d, const day_out &o, const spine_day *spine)
     bool spectra = false;
     for (std::size_t i = 0; i < d.ops.size(); i++) {
         const operation &op = d.ops[i];
-        appendf(s, "\nOperation %ld: %g h\n", long(i + 1), op.hours);
+        appendf(s, "\nOperation %ld%s: %g h\n", long(i + 1), op.name.empty() ? "" : (", " + shown(op.name)).c_str(),
+            op.hours);
         appendf(s, "  axis  weighting        a_w      k      k a_w  source\n");
         unsigned given = 0;
         for (int a = 0; a < naxes; a++) {
