@@ -22,8 +22,10 @@ std::vector<record_trace> record_traces(const day_in &d)
             const axis_in &x = d.ops[i].ax[a];
             if (!x.given || x.kind != src_record)
                 continue;
-            record_trace t{(d.ops.size() > 1 || !d.ops[i].name.empty() ? operation_label(d.ops, i) + ": " : "") + x.file, a, {}, {},
-                           x.fig.mtvv, x.fig.mtvv_time};
+            // Of several records, the one with the MTVV, whose trace is kept.
+            const std::string &file = x.parts.empty() ? x.file : x.parts[x.mtvv_part].file;
+            record_trace t{(d.ops.size() > 1 || !d.ops[i].name.empty() ? operation_label(d.ops, i) + ": " : "") + file,
+                           a, {}, {}, x.fig.mtvv, x.fig.mtvv_time};
             for (const trace_point &p : x.trace) {
                 t.t.push_back(p.t);
                 t.rms.push_back(p.rms);

@@ -250,8 +250,11 @@ static void record_notes(const operation &op, std::size_t i, std::vector<std::st
     for (const axis_in *r : records_of(op)) {
         const axis_in &x = *r;
         const std::string op_n = std::to_string(i + 1);
-        const bool part = std::any_of(std::begin(op.ax), std::end(op.ax), [&](const axis_in &y) {
-            return std::any_of(y.parts.begin(), y.parts.end(), [&](const axis_in &p) { return p.group == x.group; });
+        // A record that adds to others on every axis it gives is said of with them.
+        const bool part = std::all_of(std::begin(op.ax), std::end(op.ax), [&](const axis_in &y) {
+            const bool in_parts =
+                std::any_of(y.parts.begin(), y.parts.end(), [&](const axis_in &p) { return p.group == x.group; });
+            return in_parts || !y.given || y.kind != src_record || y.group != x.group;
         });
         if (double m = part ? 0 : record_multiple(x, op.hours))
             notes.push_back("record " + shown(x.file) + ": " + g4(x.fig.duration) + " s stands for operation " + op_n +
