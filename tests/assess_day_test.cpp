@@ -1048,6 +1048,9 @@ TEST(assess_record, records_of_one_operation)
         {{"--hours", "3", "z=0.5", "z=0.6"}, p + "z=0.6: axis z given twice in operation 1\n"},
         {{"--spine", "--hours", "3", "z:rec=even.csv", "z:rec=rough.csv"},
          p + "--spine: operation 1 gives z by several records; the spine's dose takes one an operation\n"},
+        {{"--bands", "z:rec=even.csv", "z:rec=rough.csv"},
+         p + "--bands: axis z of operation 1 is given by several records: their bands are each record's own; give "
+             "each in an operation of its own\n"},
     };
     for (auto &c : bad) {
         run_result b = assess(c.args, d.path);

@@ -436,6 +436,12 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         return fail("--sex, --start-age, --years or --days without --spine");
     if (std::string why = check_occupant(d.spine); !why.empty())
         return fail(why);
+    for (std::size_t i = 0; spread && i < d.ops.size(); i++)
+        for (int a = 0; a < naxes; a++)
+            if (!d.ops[i].ax[a].parts.empty())
+                return fail(std::string(r.bands ? "--bands" : "--cumulative") + ": axis " + axis_names[a] +
+                            " of operation " + std::to_string(i + 1) + " is given by several records: their bands "
+                            "are each record's own; give each in an operation of its own");
     for (std::size_t i = 0; d.spine.asked && i < d.ops.size(); i++)
         if (!d.ops[i].ax[ax_z].parts.empty())
             return fail("--spine: operation " + std::to_string(i + 1) + " gives z by several records; the spine's "
