@@ -144,7 +144,7 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops, i
         return a + ": not an axis: write AXIS=FILE or AXIS=LEVEL, as z=seat-z.psd";
     std::string head = a.substr(0, eq);
     // A record's stretch, rec@FROM-TO: its times hold digits, points and
-    // colons before digits, so the modifier after it stands apart.
+    // colons before digits, so the modifier after it stands clear.
     double from = 0, to = 0;
     bool stretch = false;
     if (std::size_t at = head.find('@'); at != std::string::npos) {
@@ -257,10 +257,10 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops, i
         if (first.given && kind != src_record)
             return a + ": axis " + axis_names[k] + " given twice in operation " + op_n;
         // Records of one axis in one operation are samples of the same task,
-        // its parts, the first among them.
-        if (first.given && first.parts.empty())
-            first.parts.push_back(first);
-        axis_in &x = first.given ? first.parts.emplace_back() : first;
+        // joined, the first among them.
+        if (first.given && first.joined.empty())
+            first.joined.push_back(first);
+        axis_in &x = first.given ? first.joined.emplace_back() : first;
         x.given = true;
         x.arg = a;
         x.kind = kind;
@@ -419,7 +419,7 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
                 x.units = units;
         // A stretch of its own, or the one every record takes.
         for (axis_in &first : op.ax) {
-            for (axis_in &x : first.parts)
+            for (axis_in &x : first.joined)
                 if (!x.stretch) {
                     x.from = records.from;
                     x.to = records.to;
@@ -438,12 +438,12 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         return fail(why);
     for (std::size_t i = 0; spread && i < d.ops.size(); i++)
         for (int a = 0; a < naxes; a++)
-            if (!d.ops[i].ax[a].parts.empty())
+            if (!d.ops[i].ax[a].joined.empty())
                 return fail(std::string(r.bands ? "--bands" : "--cumulative") + ": axis " + axis_names[a] +
                             " of operation " + std::to_string(i + 1) + " is given by several records: their bands "
                             "are each record's own; give each in an operation of its own");
     for (std::size_t i = 0; d.spine.asked && i < d.ops.size(); i++)
-        if (!d.ops[i].ax[ax_z].parts.empty())
+        if (!d.ops[i].ax[ax_z].joined.empty())
             return fail("--spine: operation " + std::to_string(i + 1) + " gives z by several records; the spine's "
                         "dose takes one an operation");
     if (d.spine.asked && !spread) {

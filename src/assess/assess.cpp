@@ -57,9 +57,9 @@ void group_faults(const operation &op, int group, const instrument_faults *f[nax
         f[a] = nullptr;
         if (!x.given || x.kind != src_record)
             continue;
-        if (x.parts.empty() && x.group == group)
+        if (x.joined.empty() && x.group == group)
             f[a] = &x.faults;
-        for (const axis_in &p : x.parts)
+        for (const axis_in &p : x.joined)
             if (p.group == group)
                 f[a] = &p.faults;
     }
@@ -70,16 +70,16 @@ std::string operation_label(const std::vector<operation> &ops, std::size_t i)
     return ops[i].name.empty() ? "operation " + std::to_string(i + 1) : shown(ops[i].name);
 }
 
-void join_parts(axis_in &x)
+void join_records(axis_in &x)
 {
-    if (x.parts.empty())
+    if (x.joined.empty())
         return;
     record_figures f{};
     double energy = 0, fourth = 0, sick = 0;
     long long samples = 0;
     bool still = true;
-    for (std::size_t i = 0; i < x.parts.size(); i++) {
-        const axis_in &p = x.parts[i];
+    for (std::size_t i = 0; i < x.joined.size(); i++) {
+        const axis_in &p = x.joined[i];
         const record_figures &g = p.fig;
         f.samples += g.samples;
         f.duration += g.duration;
@@ -91,12 +91,12 @@ void join_parts(axis_in &x)
         if (i == 0 || g.peak > f.peak) {
             f.peak = g.peak;
             f.peak_time = g.peak_time;
-            x.peak_part = i;
+            x.peak_of = i;
         }
         if (i == 0 || g.mtvv > f.mtvv) {
             f.mtvv = g.mtvv;
             f.mtvv_time = g.mtvv_time;
-            x.mtvv_part = i;
+            x.mtvv_of = i;
         }
     }
     f.a_w = std::sqrt(energy / f.duration);
@@ -111,8 +111,8 @@ void join_parts(axis_in &x)
     x.a_w = f.a_w;
     x.samples = samples;
     x.still = still;
-    x.trace = x.parts[x.mtvv_part].trace;
-    // Each part's instrument is its own, said of it.
+    x.trace = x.joined[x.mtvv_of].trace;
+    // Each record's instrument is its own, said of it.
     x.faults = instrument_faults{};
 }
 

@@ -55,8 +55,8 @@ struct axis_in {
     // Where several records give the axis in one operation (samples of one
     // task): each with its own figures, the first this one's source; the
     // axis's figures, once joined, are then the operation's from them all.
-    std::vector<axis_in> parts;
-    std::size_t peak_part = 0, mtvv_part = 0;  // the part that holds the largest peak, MTVV
+    std::vector<axis_in> joined;
+    std::size_t peak_of = 0, mtvv_of = 0;  // the record that holds the largest peak, MTVV
 };
 
 struct operation {
@@ -116,11 +116,11 @@ double record_multiple(const axis_in &x, double hours);
 // or its name shown escaped.
 std::string operation_label(const std::vector<operation> &ops, std::size_t i);
 
-// An axis's figures from its parts: a_w from their energies,
+// An axis's figures from its joined records: a_w from their energies,
 // a_w^2 = sum a_w,i^2 T_i / sum T_i; VDV^4 = sum VDV_i^4 over sum T_i; the
 // peak and the MTVV the largest, the crest factor that peak over this a_w;
-// the running r.m.s. kept of the part with the MTVV. Nothing without parts.
-void join_parts(axis_in &x);
+// the running r.m.s. kept of the record with the MTVV. Nothing for one record.
+void join_records(axis_in &x);
 
 // The instrument's faults of the record axes of op that one argument gives
 // (group), as one record's; null for the others.

@@ -74,16 +74,16 @@ static void record_rows(std::string &s, const std::string &n, int a, const opera
 
 // Where several records give the axis: the records its peak and MTVV come
 // from, then each record's own figures as operation "N/J", its J-th.
-static void part_rows(std::string &s, const std::string &n, int a, const operation &op, const axis_in &x)
+static void joined_rows(std::string &s, const std::string &n, int a, const operation &op, const axis_in &x)
 {
-    if (x.parts.empty())
+    if (x.joined.empty())
         return;
-    row(s, n, a, "records", std::to_string(x.parts.size()));
+    row(s, n, a, "records", std::to_string(x.joined.size()));
     row(s, n, a, "peak", num(x.fig.peak));
-    row(s, n, a, "peak_record", x.parts[x.peak_part].file);
-    row(s, n, a, "mtvv_record", x.parts[x.mtvv_part].file);
-    for (std::size_t j = 0; j < x.parts.size(); j++) {
-        const axis_in &p = x.parts[j];
+    row(s, n, a, "peak_record", x.joined[x.peak_of].file);
+    row(s, n, a, "mtvv_record", x.joined[x.mtvv_of].file);
+    for (std::size_t j = 0; j < x.joined.size(); j++) {
+        const axis_in &p = x.joined[j];
         const std::string pn = n + "/" + std::to_string(j + 1);
         row(s, pn, a, "record", p.file);
         if (p.from > 0 || p.to > 0)
@@ -148,7 +148,7 @@ static std::string day_csv(const day_in &d, const day_out &o)
             }
             if (x.kind == src_record) {
                 record_rows(s, n, a, op, op.hours, d);
-                part_rows(s, n, a, op, x);
+                joined_rows(s, n, a, op, x);
             }
         }
         if (!comfort_axes)

@@ -23,7 +23,7 @@ std::vector<record_trace> record_traces(const day_in &d)
             if (!x.given || x.kind != src_record)
                 continue;
             // Of several records, the one with the MTVV, whose trace is kept.
-            const std::string &file = x.parts.empty() ? x.file : x.parts[x.mtvv_part].file;
+            const std::string &file = x.joined.empty() ? x.file : x.joined[x.mtvv_of].file;
             record_trace t{(d.ops.size() > 1 || !d.ops[i].name.empty() ? operation_label(d.ops, i) + ": " : "") + file,
                            a, {}, {}, x.fig.mtvv, x.fig.mtvv_time};
             for (const trace_point &p : x.trace) {

@@ -101,11 +101,11 @@ static std::string stretch_text(const axis_in &x)
     return " from " + num(x.from) + " s to " + (x.to > 0 ? num(x.to) + " s" : std::string("its end"));
 }
 
-// The records of an axis's parts, joined by " + ".
-static std::string parts_text(const axis_in &x)
+// The records joined on an axis, named with " + " between.
+static std::string joined_text(const axis_in &x)
 {
     std::string t;
-    for (const axis_in &p : x.parts)
+    for (const axis_in &p : x.joined)
         t += (t.empty() ? "" : " + ") + shown(p.file);
     return t;
 }
@@ -124,7 +124,7 @@ static std::string source_text(const axis_in &x)
     case src_record:
         break;
     }
-    return (x.parts.empty() ? shown(x.file) : parts_text(x)) + ", record column " + std::to_string(x.column) + (x.units == 1 ? ", g" : x.units == 3 ? ", mg" : "");
+    return (x.joined.empty() ? shown(x.file) : joined_text(x)) + ", record column " + std::to_string(x.column) + (x.units == 1 ? ", g" : x.units == 3 ? ", mg" : "");
 }
 
 // A figure of the record table, marked where it lies above its threshold;
@@ -136,7 +136,7 @@ static std::string marked(double v, bool over)
     return b;
 }
 
-// An operation's records, one each: an axis's parts, or the axis itself.
+// An operation's records, one each: those joined on an axis, or the axis itself.
 static std::vector<const axis_in *> records_of(const operation &op)
 {
     std::vector<const axis_in *> r;
@@ -147,9 +147,9 @@ static std::vector<const axis_in *> records_of(const operation &op)
     for (const axis_in &x : op.ax) {
         if (!x.given || x.kind != src_record)
             continue;
-        for (const axis_in &p : x.parts)
+        for (const axis_in &p : x.joined)
             add(p);
-        if (x.parts.empty())
+        if (x.joined.empty())
             add(x);
     }
     return r;
@@ -157,21 +157,21 @@ static std::vector<const axis_in *> records_of(const operation &op)
 
 // Where several records give an axis of the operation, each record's own
 // figures beneath the operation's, and which record holds its peak and MTVV.
-static void part_rows(std::string &s, const operation &op)
+static void joined_rows(std::string &s, const operation &op)
 {
     bool any = false;
     for (const axis_in &x : op.ax)
-        any = any || !x.parts.empty();
+        any = any || !x.joined.empty();
     if (!any)
         return;
     for (int a = 0; a < naxes; a++) {
         const axis_in &x = op.ax[a];
-        if (x.parts.empty())
+        if (x.joined.empty())
             continue;
         appendf(s, "  %c from %s records: peak %s m/s^2 in %s, MTVV %s m/s^2 in %s\n", axis_names[a],
-            std::to_string(x.parts.size()).c_str(), g4(x.fig.peak).c_str(),
-            (shown(x.parts[x.peak_part].file) + stretch_text(x.parts[x.peak_part])).c_str(), g4(x.fig.mtvv).c_str(),
-            (shown(x.parts[x.mtvv_part].file) + stretch_text(x.parts[x.mtvv_part])).c_str());
+            std::to_string(x.joined.size()).c_str(), g4(x.fig.peak).c_str(),
+            (shown(x.joined[x.peak_of].file) + stretch_text(x.joined[x.peak_of])).c_str(), g4(x.fig.mtvv).c_str(),
+            (shown(x.joined[x.mtvv_of].file) + stretch_text(x.joined[x.mtvv_of])).c_str());
     }
     s += "  each record's own:\n  axis";
     for (const char *label : {"a_w", "peak", "crest", "MTVV", "VDV", "T, s"})
@@ -179,7 +179,7 @@ static void part_rows(std::string &s, const operation &op)
     s += " record\n";
     for (int a = 0; a < naxes; a++) {
         const axis_in &x = op.ax[a];
-        for (const axis_in &p : x.parts) {
+        for (const axis_in &p : x.joined) {
             const record_figures &f = p.fig;
             appendf(s, "  %c   ", axis_names[a]);
             for (double v : {f.a_w, f.peak, f.crest, f.mtvv, f.vdv, f.duration})
@@ -240,7 +240,7 @@ static void record_rows(std::string &s, const operation &op, std::vector<std::st
             warn.push_back(std::string(1, axis_names[a]) + " in operation " + std::to_string(i + 1) + ": " + why);
         }
     }
-    part_rows(s, op);
+    joined_rows(s, op);
 }
 
 // What each record of an operation says of the instrument, and of how much
@@ -251,12 +251,12 @@ static void record_notes(const operation &op, std::size_t i, std::vector<std::st
         const axis_in &x = *r;
         const std::string op_n = std::to_string(i + 1);
         // A record that adds to others on every axis it gives is said of with them.
-        const bool part = std::all_of(std::begin(op.ax), std::end(op.ax), [&](const axis_in &y) {
-            const bool in_parts =
-                std::any_of(y.parts.begin(), y.parts.end(), [&](const axis_in &p) { return p.group == x.group; });
-            return in_parts || !y.given || y.kind != src_record || y.group != x.group;
+        const bool adds = std::all_of(std::begin(op.ax), std::end(op.ax), [&](const axis_in &y) {
+            const bool in_joined =
+                std::any_of(y.joined.begin(), y.joined.end(), [&](const axis_in &p) { return p.group == x.group; });
+            return in_joined || !y.given || y.kind != src_record || y.group != x.group;
         });
-        if (double m = part ? 0 : record_multiple(x, op.hours))
+        if (double m = adds ? 0 : record_multiple(x, op.hours))
             notes.push_back("record " + shown(x.file) + ": " + g4(x.fig.duration) + " s stands for operation " + op_n +
                             "'s " + g4(op.hours) + " h, " + g4(m) + " times as long.");
         record_faults f;
@@ -271,7 +271,7 @@ static void record_notes(const operation &op, std::size_t i, std::vector<std::st
     // Records that add up are together what stands for the operation.
     std::vector<std::string> joined;
     for (const axis_in &x : op.ax) {
-        const std::string names = x.parts.empty() ? "" : parts_text(x);
+        const std::string names = x.joined.empty() ? "" : joined_text(x);
         double m = names.empty() ? 0 : record_multiple(x, op.hours);
         if (!m || std::find(joined.begin(), joined.end(), names) != joined.end())
             continue;

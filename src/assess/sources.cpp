@@ -13,16 +13,16 @@
 #include "pipeline/spine_feed.h"
 #include "pipeline/weigh.h"
 
-// Calls take with the axis a's record that the argument group gives,
-// itself or a part, and the axis itself too where the part is its first;
-// whether there is one.
+// Calls take with the axis a's record that the argument group gives: the
+// axis itself, or one of the records joined on it, and the axis too where
+// that record is the first joined; whether there is one.
 template <class F>
 static bool of_group(axis_in &a, int group, F take)
 {
     if (!a.given || a.kind != src_record)
         return false;
     bool found = false;
-    for (axis_in &p : a.parts)
+    for (axis_in &p : a.joined)
         if (p.group == group) {
             take(p);
             found = true;
@@ -134,10 +134,10 @@ bool read_sources(day_in &d, spectrum_room &room, std::size_t trace)
             if (!x.given || x.kind == src_level)
                 continue;
             if (x.kind == src_record) {
-                if (x.parts.empty() && x.fs == 0 && !read_record(d, op, x, trace, false))
+                if (x.joined.empty() && x.fs == 0 && !read_record(d, op, x, trace, false))
                     return false;
-                for (std::size_t i = 0; i < x.parts.size(); i++)
-                    if (x.parts[i].fs == 0 && !read_record(d, op, x.parts[i], trace, false))
+                for (std::size_t i = 0; i < x.joined.size(); i++)
+                    if (x.joined[i].fs == 0 && !read_record(d, op, x.joined[i], trace, false))
                         return false;
                 continue;
             }
@@ -152,7 +152,7 @@ bool read_sources(day_in &d, spectrum_room &room, std::size_t trace)
         }
     for (operation &op : d.ops)
         for (axis_in &x : op.ax)
-            join_parts(x);
+            join_records(x);
     return true;
 }
 

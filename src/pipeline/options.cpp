@@ -8,13 +8,13 @@ bool time_text(const std::string &text, double &v)
 {
     // Each field digits; the seconds may have decimals; minutes and seconds
     // after a colon are below 60, as a clock shows them.
-    std::vector<std::string> part = split(text, ':');
-    if (part.size() > 3)
+    std::vector<std::string> field = split(text, ':');
+    if (field.size() > 3)
         return false;
     v = 0;
-    for (std::size_t i = 0; i < part.size(); i++) {
-        const std::string &p = part[i];
-        const bool last = i + 1 == part.size();
+    for (std::size_t i = 0; i < field.size(); i++) {
+        const std::string &p = field[i];
+        const bool last = i + 1 == field.size();
         std::size_t point = p.find('.');
         if (point != std::string::npos && !last)
             return false;
