@@ -1046,6 +1046,9 @@ TEST(assess_record, records_of_one_operation)
          p + "z=s.psd: axis z of operation 1 given by a record and by a spectrum or level: only records of one "
              "operation add\n"},
         {{"--hours", "3", "z=0.5", "z=0.6"}, p + "z=0.6: axis z given twice in operation 1\n"},
+        {{"--hours", "3", "xyz:rec=even.csv", "z:wb:rec=rough.csv"},
+         p + "z:wb:rec=rough.csv: axis z of operation 1 weighted Wb here, Wk by its first record: records that add "
+             "weigh it alike\n"},
         {{"--spine", "--hours", "3", "z:rec=even.csv", "z:rec=rough.csv"},
          p + "--spine: operation 1 gives z by several records; the spine's dose takes one an operation\n"},
         {{"--bands", "z:rec=even.csv", "z:rec=rough.csv"},

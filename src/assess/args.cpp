@@ -265,6 +265,10 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops, i
         x.arg = a;
         x.kind = kind;
         x.weighting = w ? w : posture_weighting(k);
+        if (&x != &first && x.weighting != first.weighting)
+            return a + ": axis " + axis_names[k] + " of operation " + op_n + " weighted " +
+                   weighting_names[x.weighting - 1] + " here, " + weighting_names[first.weighting - 1] +
+                   " by its first record: records that add weigh it alike";
         x.units = kind == src_record && !u ? 2 : u;   // a record in m/s^2 unless it says g
         x.column = col;
         x.rate = rate;
