@@ -573,7 +573,7 @@ TEST(assess_record, bad_sources)
         {{"z:rec:table=two.csv"}, p + "z:rec:table=two.csv: rec or table, once"},
         {{"xx:rec=two.csv"}, p + "xx:rec=two.csv: unknown axis xx: x, y or z, each once, as xyz:rec="},
         {{"xy=two.csv"}, p + "xy=two.csv: unknown axis xy: x, y or z"},
-        {{"z:rec=two.csv", "z=0.5"}, p + "z=0.5: axis z given twice in operation 1"},
+        {{"z:rec=two.csv", "z=0.5"}, p + "z=0.5: axis z of operation 1 given by a record and by a spectrum or level: only records of one operation add"},
         {{"--vdv-limit", "0", "z=0.5"},
          p + "--vdv-limit 0: give one value, or three for x, y and z, each a positive number of m/s^1.75"},
         {{"z:table:c3=bad.csv"}, p + "bad.csv:4: column 3 is not a number: \"0.01,0.1,x,9.8\""},
@@ -718,6 +718,7 @@ TEST(assess_record, csv_keys_in_manual)
     std::vector<std::string> days[] = {
         {"--hours", "4", "xyz:rec=ride.csv", "--hours", "3", "x:table:si=psd.csv", "y=0.3", "z:wf:rec=ride.csv"},
         {"--hours", "4", "xyz:rec=ride.csv"},
+        {"--hours", "4", "--name", "loader", "xyz:rec@1-0:11=ride.csv", "z:rec@0-1=ride.csv"},
     };
     for (auto &day : days) {
         std::vector<std::string> args = {"--csv"};
@@ -856,5 +857,245 @@ TEST(assess_record, instrument_faults_and_short_records)
         EXPECT_EQ(h.out.find("in operation 1:\n"), std::string::npos) << h.out;
         auto hm = rows(assess({"--csv", "--hours", hours, "xyz:rec=ride.csv"}, d.path).out);
         EXPECT_EQ(hm.count("1,z,exposure_multiple"), said ? 1u : 0u);
+    }
+}
+
+// Stretches of one record as operations of their own (driving, then
+// loading): each weighed as the same rows cut into a file, with the rate
+// given to the bit; the stretch of every record by --from and --to; and the
+// stretches that are none.
+TEST(assess_record, stretches_as_operations)
+{
+    tmpdir d;
+    auto sig = [](double t) {
+        return std::vector<double>{0.3 * std::sin(2 * pi * 3 * t) * (t < 20 ? 1 : 2), 0.2 * std::sin(2 * pi * 5 * t),
+                                   9.81 + (t < 20 ? 0.5 : 1.5) * std::sin(2 * pi * 4 * t)};
+    };
+    // Without time, so that the figures are the same to the bit.
+    std::string timed = make_record(200, 30, sig, "time,x,y,z"), whole, first, second;
+    long i = 0;
+    for (std::size_t at = timed.find('\n') + 1; at < timed.size(); at = timed.find('\n', at) + 1, i++) {
+        std::size_t comma = timed.find(',', at);
+        std::string row = timed.substr(comma + 1, timed.find('\n', at) - comma);
+        whole += row;
+        (i < 4000 ? first : second) += row;
+    }
+    spit(d / "day.csv", whole);
+    spit(d / "drive.csv", first);
+    spit(d / "load.csv", second);
+    // The CSV without the rows that name the sources.
+    auto figures = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "--csv");
+        run_result r = assess(args, d.path);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string kept;
+        for (std::size_t at = 0; at < r.out.size(); at = r.out.find('\n', at) + 1) {
+            std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+            if (line.find(",record,") == std::string::npos && line.find(",from,") == std::string::npos &&
+                line.find(",to,") == std::string::npos)
+                kept += line + "\n";
+        }
+        return kept;
+    };
+    const std::string want = figures({"--hours", "5", "xyz:rec:rate=200=drive.csv", "--hours", "2",
+                                      "xyz:rec:rate=200=load.csv"});
+    EXPECT_NE(want.find("2,z,a_w,"), std::string::npos) << want;
+    EXPECT_EQ(figures({"--hours", "5", "xyz:rec@0-20:rate=200=day.csv", "--hours", "2",
+                       "xyz:REC@0:20-:rate=200=day.csv"}),
+              want);
+    EXPECT_EQ(figures({"--hours", "5", "x:rec@-0:20:c1:rate=200=day.csv", "yz:rec@-20:rate=200=day.csv", "--hours",
+                       "2", "xyz:rec@20-30:rate=200=day.csv"}),
+              want);
+    // --from and --to for every record without a stretch of its own.
+    EXPECT_EQ(figures({"--from", "20", "--hours", "2", "xyz:rec:rate=200=day.csv"}),
+              figures({"--hours", "2", "xyz:rec:rate=200=load.csv"}));
+    EXPECT_EQ(figures({"--to", "20", "--hours", "5", "xyz:rec:rate=200=day.csv", "--hours", "2",
+                       "xyz:rec@20-:rate=200=day.csv"}),
+              want);
+    // The report and the CSV name the stretch.
+    run_result r = assess({"--hours", "2", "xyz:rec@20-:rate=200=day.csv"}, d.path);
+    EXPECT_NE(r.out.find("  record day.csv from 20 s to its end: 2000 samples at 200 Hz, T = 10 s\n"),
+              std::string::npos)
+        << r.out;
+    r = assess({"--csv", "--hours", "2", "z:rec@1:30-0:02:00.5:c3:rate=200=day.csv"}, d.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "corvane-assess: day.csv: the stretch from 90 s to 120.5 s goes past the record's last sample, "
+                     "at 29.995 s\n");
+    r = assess({"--csv", "--hours", "2", "z:rec@10-20.5:c3:rate=200=day.csv"}, d.path);
+    EXPECT_NE(r.out.find("1,z,from,10\n1,z,to,20.5\n"), std::string::npos) << r.out;
+
+    const std::string p = "corvane-assess: ";
+    struct {
+        std::vector<std::string> args;
+        std::string err;
+    } bad[] = {
+        {{"--hours", "2", "z:rec@40-:c3:rate=200=day.csv"},
+         p + "day.csv: the stretch from 40 s goes past the record's last sample, at 29.995 s\n"},
+        {{"--hours", "2", "z:rec@20-10=day.csv"}, p + "z:rec@20-10=day.csv: the stretch ends before it starts\n"},
+        {{"--from", "9", "--to", "9", "--hours", "2", "z:rec=day.csv"},
+         p + "--from and --to: the stretch ends before it starts\n"},
+        {{"--hours", "2", "z:rec@20=day.csv"},
+         p + "z:rec@20=day.csv: the stretch 20 is FROM-TO, either left out, each in s or h:mm:ss from the first "
+             "sample, as rec@20:00-30:00\n"},
+        {{"--hours", "2", "z:rec@-=day.csv"},
+         p + "z:rec@-=day.csv: the stretch - is FROM-TO, either left out, each in s or h:mm:ss from the first "
+             "sample, as rec@20:00-30:00\n"},
+        {{"--hours", "2", "z:rec@1:99-=day.csv"},
+         p + "z:rec@1:99-=day.csv: the stretch 1:99- is FROM-TO, either left out, each in s or h:mm:ss from the "
+             "first sample, as rec@20:00-30:00\n"},
+        {{"--hours", "2", "z:rec@-0=day.csv"},
+         p + "z:rec@-0=day.csv: the stretch -0 is FROM-TO, either left out, each in s or h:mm:ss from the first "
+             "sample, as rec@20:00-30:00\n"},
+        {{"--hours", "2", "z:table@1-2=day.csv"}, p + "z:table@1-2=day.csv: a stretch belongs to a record, as "
+                                                       "z:rec@20:00-30:00=RECORD\n"},
+        {{"--hours", "2", "z@1-2=day.csv"}, p + "z@1-2=day.csv: a stretch belongs to a record, as "
+                                                 "z:rec@20:00-30:00=RECORD\n"},
+    };
+    for (auto &c : bad) {
+        run_result b = assess(c.args, d.path);
+        EXPECT_EQ(b.status, 1) << c.err;
+        EXPECT_EQ(b.out, "") << c.err;
+        EXPECT_EQ(b.err, c.err);
+    }
+}
+
+// Records of one task in one operation add: a_w by their energies over
+// their measured durations, the VDV by fourth powers over their time, the
+// peak and MTVV the largest with their record, the crest factor that peak
+// over the operation's a_w; each from the figures corvane-record gives of
+// each record. A record with a spectrum or a level on one axis stays refused.
+TEST(assess_record, records_of_one_operation)
+{
+    tmpdir d;
+    // Twenty seconds of an even ride, ten of a rough one with a shock on z.
+    spit(d / "even.csv", make_record(200, 20, [](double t) {
+             return std::vector<double>{0.3 * std::sin(2 * pi * 3 * t), 0.2 * std::sin(2 * pi * 5 * t),
+                                        9.81 + 0.5 * std::sin(2 * pi * 4 * t)};
+         }, "time,x,y,z"));
+    spit(d / "rough.csv", make_record(200, 10, [](double t) {
+             return std::vector<double>{0.6 * std::sin(2 * pi * 3 * t), 0.1 * std::sin(2 * pi * 5 * t),
+                                        9.81 + 0.8 * std::sin(2 * pi * 4 * t) +
+                                            (std::fabs(t - 6) < 0.05 ? 6 * std::cos(pi * (t - 6) / 0.1) : 0)};
+         }, "time,x,y,z"));
+    auto own = [&](const std::string &file) {
+        run_result r = record({"--csv", file}, d.path);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return rows(r.out);
+    };
+    const auto even = own("even.csv"), rough = own("rough.csv");
+    run_result r = assess({"--csv", "--hours", "3", "xyz:rec=even.csv", "xyz:rec=rough.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto day = rows(r.out);
+    for (const char *axis : {"x", "y", "z"}) {
+        const std::string a = axis;
+        auto both = [&](const char *q) {
+            return std::pair{num(even, a + "," + q), num(rough, a + "," + q)};
+        };
+        const auto [ta, tb] = std::pair{num(even, ",duration"), num(rough, ",duration")};
+        const auto [aa, ab] = both("a_w");
+        const auto [va, vb] = both("vdv");
+        const auto [pa, pb] = both("peak");
+        const auto [ma, mb] = both("mtvv");
+        const double a_w = std::sqrt((aa * aa * ta + ab * ab * tb) / (ta + tb)),
+                     vdv = std::pow(std::pow(va, 4) + std::pow(vb, 4), 0.25), peak = std::max(pa, pb),
+                     k = a == "z" ? 1 : 1.4;
+        const std::string op = "1," + a + ",";
+        EXPECT_EQ(num(day, op + "duration"), 30) << a;
+        EXPECT_NEAR(num(day, op + "a_w"), a_w, 1e-14 * a_w) << a;
+        EXPECT_NEAR(num(day, op + "vdv"), vdv, 1e-14 * vdv) << a;
+        EXPECT_NEAR(num(day, op + "k_vdv_exp"), k * vdv * std::pow(3 * 3600 / 30., 0.25), 1e-13 * vdv) << a;
+        EXPECT_EQ(num(day, op + "peak"), peak) << a;
+        EXPECT_NEAR(num(day, op + "crest"), peak / a_w, 1e-14 * peak / a_w) << a;
+        EXPECT_EQ(num(day, op + "mtvv"), std::max(ma, mb)) << a;
+        EXPECT_EQ(day.at(op + "peak_record"), pa > pb ? "even.csv" : "rough.csv") << a;
+        EXPECT_EQ(day.at(op + "mtvv_record"), ma > mb ? "even.csv" : "rough.csv") << a;
+        EXPECT_EQ(day.at(op + "records"), "2");
+        // Each record's own figures, as corvane-record gives them.
+        for (const char *q : {"a_w", "peak", "crest", "mtvv", "vdv"}) {
+            EXPECT_EQ(day.at("1/1," + a + "," + q), even.at(a + "," + q)) << a << q;
+            EXPECT_EQ(day.at("1/2," + a + "," + q), rough.at(a + "," + q)) << a << q;
+        }
+        EXPECT_EQ(day.at("1/2," + a + ",record"), "rough.csv");
+    }
+    // The shock makes z's crest factor: the rough record's peak over the
+    // operation's a_w, not the rough record's own.
+    EXPECT_NE(day.at("1,z,crest"), rough.at("z,crest"));
+
+    r = assess({"--hours", "3", "z:rec=even.csv", "z:rec=rough.csv"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string z = "  z from 2 records: peak " + g4(num(rough, "z,peak")) + " m/s^2 in rough.csv, MTVV " +
+                          g4(num(rough, "z,mtvv")) + " m/s^2 in rough.csv\n";
+    EXPECT_NE(r.out.find(z), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  z     Wk  "), std::string::npos);
+    EXPECT_NE(r.out.find("even.csv + rough.csv, record column 4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  record even.csv: 4000 samples at 200 Hz, T = 20 s\n  record rough.csv: 2000 samples at "
+                         "200 Hz, T = 10 s\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("  records even.csv + rough.csv: 30 s stand for operation 1's 3 h, 360 times as long.\n"),
+              std::string::npos);
+
+    const std::string p = "corvane-assess: ";
+    struct {
+        std::vector<std::string> args;
+        std::string err;
+    } bad[] = {
+        {{"--hours", "3", "z=0.5", "z:rec=even.csv"},
+         p + "z:rec=even.csv: axis z of operation 1 given by a record and by a spectrum or level: only records of "
+             "one operation add\n"},
+        {{"--hours", "3", "xyz:rec=even.csv", "z=s.psd"},
+         p + "z=s.psd: axis z of operation 1 given by a record and by a spectrum or level: only records of one "
+             "operation add\n"},
+        {{"--hours", "3", "z=0.5", "z=0.6"}, p + "z=0.6: axis z given twice in operation 1\n"},
+        {{"--hours", "3", "xyz:rec=even.csv", "z:wb:rec=rough.csv"},
+         p + "z:wb:rec=rough.csv: axis z of operation 1 weighted Wb here, Wk by its first record: records that add "
+             "weigh it alike\n"},
+        {{"--spine", "--hours", "3", "z:rec=even.csv", "z:rec=rough.csv"},
+         p + "--spine: operation 1 gives z by several records; the spine's dose takes one an operation\n"},
+        {{"--bands", "z:rec=even.csv", "z:rec=rough.csv"},
+         p + "--bands: axis z of operation 1 is given by several records: their bands are each record's own; give "
+             "each in an operation of its own\n"},
+    };
+    for (auto &c : bad) {
+        run_result b = assess(c.args, d.path);
+        EXPECT_EQ(b.status, 1) << c.err;
+        EXPECT_EQ(b.err, c.err);
+    }
+}
+
+// A name for an operation: in the report's heading, escaped, and as the
+// CSV's name row, as typed; only right after its --hours.
+TEST(assess_record, operation_names)
+{
+    tmpdir d;
+    run_result r = assess({"--hours", "4", "--name", "loader", "z=0.5", "--hours", "2", "--name=cab \x1b[1m", "z=0.3",
+                           "--hours", "1", "z=0.1"},
+                          d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nOperation 1, loader: 4 h\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nOperation 2, cab \\x1B[1m: 2 h\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nOperation 3: 1 h\n"), std::string::npos) << r.out;
+    r = assess({"--csv", "--hours", "4", "--name", "loader, north", "z=0.5", "--hours", "2", "z=0.3"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find("1,,hours")), "operation,axis,quantity,value\n1,,name,\"loader, north\"\n");
+    EXPECT_EQ(r.out.find(",name,", r.out.find("1,,hours")), std::string::npos);
+
+    const std::string p = "corvane-assess: ";
+    struct {
+        std::vector<std::string> args;
+        std::string err;
+    } bad[] = {
+        {{"--hours", "4", "z=0.5", "--name", "loader"},
+         p + "--name loader: a name follows its operation's --hours, as --hours 4 --name loader\n"},
+        {{"--name", "loader", "--hours", "4", "z=0.5"},
+         p + "--name loader: a name follows its operation's --hours, as --hours 4 --name loader\n"},
+        {{"--hours", "4", "--name", "a", "--name", "b", "z=0.5"},
+         p + "--name b: a name follows its operation's --hours, as --hours 4 --name loader\n"},
+        {{"--hours", "4", "--name", "", "z=0.5"}, p + "--name needs a text, as --hours 4 --name loader\n"},
+        {{"--hours", "4", "--name"}, p + "--name needs a value\n"},
+    };
+    for (auto &c : bad) {
+        run_result b = assess(c.args, d.path);
+        EXPECT_EQ(b.status, 1) << c.err;
+        EXPECT_EQ(b.err, c.err);
     }
 }

@@ -572,3 +572,18 @@ TEST(dayplot_run, ended_while_drawing)
         EXPECT_EQ(listing(d.path), (std::vector<std::string>{"day.png", "seat-z.psd"}));
     }
 }
+
+// An operation's name labels its stretch of the day in place of its
+// number: shown escaped, and to gnuplot only as quoted text.
+TEST(dayplot, operation_names)
+{
+    day_in d = day_of({"--hours", "2", "--name", "loader's cab\x1b[2J", "z=0.5", "--hours", "3", "z=1"});
+    std::string s = day_script(d, assess(d), {}, "d.png", false);
+    EXPECT_TRUE(has(s, "set label 1 'loader''s cab\\x1B[2J, Wk' at 1,")) << s;
+    EXPECT_TRUE(has(s, "set label 2 'operation 2, Wk' at 3.5,"));
+    // A name is taken literally: its label is never enhanced text.
+    std::size_t at = s.find("set label 1 'loader");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_TRUE(has(s.substr(at, s.find('\n', at) - at), " noenhanced "));
+    EXPECT_FALSE(has(s, "\x1b"));
+}

@@ -1444,3 +1444,101 @@ TEST(record_readme, sample_record)
     }
     EXPECT_EQ(listing(d), std::vector<std::string>{"seat-record.csv"});
 }
+
+// A stretch of a record weighed as the same rows cut into a file of their
+// own: its rate, its offsets over its own first 10 s, its lead-in and
+// lead-out all from its own rows. Without a time column the figures are
+// the same to the bit; with one, the time is read less other whole seconds,
+// so the rate may differ in its last bit, and the report to the digit.
+TEST(record_run, stretch_as_cut_file)
+{
+    tmpdir d;
+    // Changing with time, so that any row more or less shows.
+    auto varied = [](double t) {
+        return std::vector<double>{0.3 + (1 + t / 20) * std::sin(2 * pi * 5 * t) + 0.2 * std::sin(2 * pi * 0.7 * t),
+                                   0.1 * std::sin(2 * pi * 2 * t) * (t > 15 ? 3 : 1),
+                                   9.81 + std::sin(2 * pi * 8 * t) * (t > 20 ? 2 : 1) + 0.5 * std::sin(2 * pi * 31 * t)};
+    };
+    const std::string full = make_record(200, 40, varied);
+    // Rows 12 s (row 2400) to 31 s (row 6200), the header kept; the same
+    // without the time column.
+    std::istringstream in(full);
+    std::string line, cut, bare_full, bare_cut;
+    for (long i = -1; std::getline(in, line); i++) {
+        const std::string bare = line.substr(line.find(',') + 1) + "\n";
+        bare_full += i < 0 ? "" : bare;
+        if (i < 0 || (i >= 2400 && i < 6200)) {
+            cut += line + "\n";
+            bare_cut += i < 0 ? "" : bare;
+        }
+    }
+    spit(d / "full.csv", full);
+    spit(d / "cut.csv", cut);
+    spit(d / "bare.csv", bare_full);
+    spit(d / "bare-cut.csv", bare_cut);
+
+    // Without time: the CSV's every figure to the bit.
+    run_result a = record({"--csv", "--rate", "200", "--from", "12", "--to", "0:31", "bare.csv"}, d.path);
+    run_result b = record({"--csv", "--rate", "200", "bare-cut.csv"}, d.path);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    auto fa = figures(a.out), fb = figures(b.out);
+    EXPECT_EQ(fa[",from"], "12");
+    EXPECT_EQ(fa[",to"], "31");
+    EXPECT_EQ(fa[",samples"], "3800");
+    for (const char *key : {",record", ",from", ",to"})
+        fa.erase(key), fb.erase(key);
+    EXPECT_EQ(fa, fb);
+
+    // With time: the report to its last digit, but for the stretch's line.
+    a = record({"--from", "0:00:12", "--to", "31", "full.csv"}, d.path);
+    b = record({"cut.csv"}, d.path);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    std::string stretch = "Record: full.csv\n  the stretch from 12 s to 31 s from its first sample, weighed as a "
+                          "record of its own\n";
+    ASSERT_EQ(a.out.substr(a.out.find("Record: "), stretch.size()), stretch);
+    EXPECT_EQ(a.out.substr(a.out.find("Record: ") + stretch.size()), b.out.substr(b.out.find("\n", b.out.find("Record: ")) + 1));
+    // Its figures in the CSV, to 12 digits at least.
+    fa = figures(record({"--csv", "--from", "12", "--to", "31", "full.csv"}, d.path).out);
+    fb = figures(record({"--csv", "cut.csv"}, d.path).out);
+    ASSERT_EQ(fa.size(), fb.size() + 2);
+    for (auto &[key, value] : fb) {
+        double x = std::strtod(value.c_str(), nullptr), y = fig(fa, key);
+        if (key != ",record" && std::isfinite(x) && value.find_first_not_of("0123456789.e+-") == std::string::npos) {
+            EXPECT_NEAR(y, x, 1e-12 * std::fabs(x)) << key;
+        }
+    }
+    // To the end, and all of it from 0.
+    fa = figures(record({"--csv", "--from", "12", "full.csv"}, d.path).out);
+    EXPECT_EQ(fa[",samples"], "5600");
+    EXPECT_EQ(fa.count(",to"), 0u);
+    EXPECT_EQ(figures(record({"--csv", "--to", "40", "full.csv"}, d.path).out)[",samples"], "8000");
+
+    const std::string p = "corvane-record: ";
+    struct {
+        std::vector<std::string> args;
+        std::string err;
+    } bad[] = {
+        {{"--from", "50", "full.csv"}, p + "full.csv: the stretch from 50 s goes past the record's last sample, at 39.995 s"},
+        {{"--from", "10", "--to", "40.1", "full.csv"},
+         p + "full.csv: the stretch from 10 s to 40.1 s goes past the record's last sample, at 39.995 s"},
+        {{"--rate", "200", "--to", "1:00", "bare.csv"},
+         p + "bare.csv: the stretch from 0 s to 60 s goes past the record's last sample, at 39.995 s"},
+        {{"--from", "20", "--to", "0:20", "full.csv"}, p + "--from 20 and --to 0:20: the stretch ends before it starts"},
+        {{"--to", "5", "--from", "6", "full.csv"}, p + "--from 6 and --to 5: the stretch ends before it starts"},
+        {{"--to", "0:00", "full.csv"}, p + "--to 0:00: the stretch ends where the record starts"},
+    };
+    for (auto &c : bad) {
+        run_result r = record(c.args, d.path);
+        EXPECT_EQ(r.status, 1) << c.err;
+        EXPECT_EQ(r.out, "") << c.err;
+        EXPECT_EQ(r.err, c.err + "\n");
+    }
+    for (const char *text : {"1:75", "1:5", "-3", "1e2", "", "1:00:00:00", "1.5:00", "12.", "x"}) {
+        run_result r = record({"--from", text, "full.csv"}, d.path);
+        EXPECT_EQ(r.status, 1) << text;
+        EXPECT_EQ(r.err, p + "--from " + text + ": a time is seconds or h:mm:ss from the first sample, as 90, 1:30 or "
+                                                  "0:01:30.5\n");
+    }
+}

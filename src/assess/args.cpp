@@ -20,6 +20,8 @@ const char usage[] =
     "\n"
     "  --hours H        starts an operation of H hours: the axes after it, up to\n"
     "                   the next --hours, are its own\n"
+    "  --name TEXT      right after --hours, names the operation (a machine, a\n"
+    "                   task) in the report, the CSV and the picture\n"
     "  AXIS=SOURCE      an axis of the operation, x, y or z: SOURCE is a PSD file,\n"
     "                   or its weighted level a_w in m/s^2 when it reads as a\n"
     "                   decimal number (a file named like one is written ./0.5)\n"
@@ -32,9 +34,15 @@ const char usage[] =
     "                   :c4 names the column of one axis, :g a record in g;\n"
     "                   a record without time takes its rate last, as\n"
     "                   xyz:rec:rate=200=seat.csv (with :c4, column 1 unread)\n"
+    "  AXES:rec@FROM-TO=RECORD  only the record's stretch from FROM to TO, in s\n"
+    "                   or h:mm:ss from its first sample, either left out:\n"
+    "                   xyz:rec@20:00-30:00=ride.csv; --from and --to cut every\n"
+    "                   record that names none\n"
+    "                   An axis given again by a record in one operation adds\n"
+    "                   it as more of the same task: xyz:rec=a.csv xyz:rec=b.csv\n"
     "  AXIS:table=FILE  a PSD exported as a table (header, separators, decimal\n"
     "                   commas): frequency, then the PSD, or its column named, :c3\n"
-    "  --header N, --tau S, --exponential, --keep-offset\n"
+    "  --header N, --tau S, --exponential, --keep-offset, --from T, --to T\n"
     "                   how every record is read and weighed, as corvane-record\n"
     "                   takes them: N header lines, the running r.m.s.'s time\n"
     "                   constant S (1 s) or exponential averaging, the offset kept\n"
@@ -134,20 +142,45 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops, i
     std::size_t eq = a.find('=');
     if (eq == std::string::npos)
         return a + ": not an axis: write AXIS=FILE or AXIS=LEVEL, as z=seat-z.psd";
-    std::vector<std::string> left = split(lower(a.substr(0, eq)), ':');
+    std::string head = a.substr(0, eq);
+    // A record's stretch, rec@FROM-TO: its times hold digits, points and
+    // colons before digits, so the modifier after it stands clear.
+    double from = 0, to = 0;
+    bool stretch = false;
+    if (std::size_t at = head.find('@'); at != std::string::npos) {
+        std::size_t end = at + 1;
+        while (end < head.size() && (std::isdigit((unsigned char)head[end]) || head[end] == '.' || head[end] == '-' ||
+                                     (head[end] == ':' && end + 1 < head.size() &&
+                                      std::isdigit((unsigned char)head[end + 1]))))
+            end++;
+        const std::string before = lower(head.substr(0, at)), text = head.substr(at + 1, end - at - 1);
+        if (before.size() < 4 || before.compare(before.size() - 4, 4, ":rec") != 0)
+            return a + ": a stretch belongs to a record, as z:rec@20:00-30:00=RECORD";
+        const std::size_t dash = text.find('-');
+        const std::string f = text.substr(0, dash), t = dash == std::string::npos ? "" : text.substr(dash + 1);
+        if (dash == std::string::npos || (f.empty() && t.empty()) || (!f.empty() && !time_text(f, from)) ||
+            (!t.empty() && !time_text(t, to)) || (!t.empty() && to == 0))
+            return a + ": the stretch " + text + " is FROM-TO, either left out, each in s or h:mm:ss from the "
+                       "first sample, as rec@20:00-30:00";
+        if (std::string why = window_why(from, to, a); !why.empty())
+            return why;
+        head.erase(at, end - at);
+        stretch = true;
+    }
+    std::vector<std::string> left = split(lower(head), ':');
     std::string src = a.substr(eq + 1);
     // A record's rate, the last of its modifiers: rate=HZ, then = and the
     // record (so that a name holding = stays whole).
     double rate = 0;
     if (left.size() > 1 && left.back() == "rate") {
-        std::size_t to = a.find('=', eq + 1);
-        if (to == std::string::npos)
+        std::size_t next = a.find('=', eq + 1);
+        if (next == std::string::npos)
             return a + ": rate=HZ is followed by the record, as xyz:rec:rate=200=seat.csv";
-        std::string value = a.substr(eq + 1, to - eq - 1);
+        std::string value = a.substr(eq + 1, next - eq - 1);
         if (std::string why = rate_why(value, rate); !why.empty())
             return a + ": rate " + value + ": " + why;
         left.pop_back();
-        src = a.substr(to + 1);
+        src = a.substr(next + 1);
     }
     source_kind kind = src_level;
     double v = 0;
@@ -216,16 +249,32 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops, i
     for (int k = 0; k < naxes; k++) {
         if (!(bits >> k & 1))
             continue;
-        axis_in &x = ops.back().ax[k];
-        if (x.given)
-            return a + ": axis " + axis_names[k] + " given twice in operation " + std::to_string(ops.size());
+        axis_in &first = ops.back().ax[k];
+        const std::string op_n = std::to_string(ops.size());
+        if (first.given && (first.kind == src_record) != (kind == src_record))
+            return a + ": axis " + axis_names[k] + " of operation " + op_n +
+                   " given by a record and by a spectrum or level: only records of one operation add";
+        if (first.given && kind != src_record)
+            return a + ": axis " + axis_names[k] + " given twice in operation " + op_n;
+        // Records of one axis in one operation are samples of the same task,
+        // joined, the first among them.
+        if (first.given && first.joined.empty())
+            first.joined.push_back(first);
+        axis_in &x = first.given ? first.joined.emplace_back() : first;
         x.given = true;
         x.arg = a;
         x.kind = kind;
         x.weighting = w ? w : posture_weighting(k);
+        if (&x != &first && x.weighting != first.weighting)
+            return a + ": axis " + axis_names[k] + " of operation " + op_n + " weighted " +
+                   weighting_names[x.weighting - 1] + " here, " + weighting_names[first.weighting - 1] +
+                   " by its first record: records that add weigh it alike";
         x.units = kind == src_record && !u ? 2 : u;   // a record in m/s^2 unless it says g
         x.column = col;
         x.rate = rate;
+        x.from = from;
+        x.to = to;
+        x.stretch = stretch;
         x.group = group;
         if (kind == src_level)
             x.a_w = v;
@@ -269,7 +318,7 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
     static const char *const options[] = {"--hours",     "--units",      "--action",    "--limit",
                                           "--comfort-k", "--vdv-action", "--vdv-limit", "--csv",
                                           "--bands",     "--cumulative", "--plot",
-                                          "--spine"};
+                                          "--spine",     "--name"};
 
     bool opts = true;   // until "--": every argument after it is an axis
     for (std::size_t i = 0; i < args.size(); i++) {
@@ -322,6 +371,13 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             d.ops.emplace_back();
             d.ops.back().hours = h;
             opened = shown;
+        } else if (name == "--name") {
+            // Right after its --hours: the name is the operation's, not an axis's.
+            if (d.ops.empty() || given(d.ops.back()) || !d.ops.back().name.empty())
+                return fail(shown + ": a name follows its operation's --hours, as --hours 4 --name loader");
+            if (value.empty())
+                return fail("--name needs a text, as --hours 4 --name loader");
+            d.ops.back().name = value;
         } else if (occupant_option(name)) {
             if (std::string why = take_occupant_option(name, value, d.spine); !why.empty())
                 return fail(why);
@@ -349,6 +405,8 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
     d.tau = records.tau;
     d.exponential = records.exponential;
     d.keep_offset = records.keep_offset;
+    if (std::string why = window_why(records.from, records.to, "--from and --to"); !why.empty())
+        return fail(why);
     if (r.bands && r.curve)
         return fail("--bands and --cumulative: give one of them");
     if (spread && !r.plot.empty())
@@ -363,6 +421,18 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         for (axis_in &x : op.ax)
             if (x.given && !x.units)
                 x.units = units;
+        // A stretch of its own, or the one every record takes.
+        for (axis_in &first : op.ax) {
+            for (axis_in &x : first.joined)
+                if (!x.stretch) {
+                    x.from = records.from;
+                    x.to = records.to;
+                }
+            if (first.given && first.kind == src_record && !first.stretch) {
+                first.from = records.from;
+                first.to = records.to;
+            }
+        }
     }
     if (spread && d.spine.asked)
         return fail(std::string(r.bands ? "--bands" : "--cumulative") + " and --spine: the spine's dose is of the day");
@@ -370,6 +440,16 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         return fail("--sex, --start-age, --years or --days without --spine");
     if (std::string why = check_occupant(d.spine); !why.empty())
         return fail(why);
+    for (std::size_t i = 0; spread && i < d.ops.size(); i++)
+        for (int a = 0; a < naxes; a++)
+            if (!d.ops[i].ax[a].joined.empty())
+                return fail(std::string(r.bands ? "--bands" : "--cumulative") + ": axis " + axis_names[a] +
+                            " of operation " + std::to_string(i + 1) + " is given by several records: their bands "
+                            "are each record's own; give each in an operation of its own");
+    for (std::size_t i = 0; d.spine.asked && i < d.ops.size(); i++)
+        if (!d.ops[i].ax[ax_z].joined.empty())
+            return fail("--spine: operation " + std::to_string(i + 1) + " gives z by several records; the spine's "
+                        "dose takes one an operation");
     if (d.spine.asked && !spread) {
         bool z = false;
         for (const operation &op : d.ops)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/say.h"
 #include "weighting/total.h"
 
 const char *const units_names[2] = {"G^2/Hz", "(m/s^2)^2/Hz"};
@@ -51,8 +52,68 @@ double record_multiple(const axis_in &x, double hours)
 
 void group_faults(const operation &op, int group, const instrument_faults *f[naxes])
 {
-    for (int a = 0; a < naxes; a++)
-        f[a] = op.ax[a].given && op.ax[a].kind == src_record && op.ax[a].group == group ? &op.ax[a].faults : nullptr;
+    for (int a = 0; a < naxes; a++) {
+        const axis_in &x = op.ax[a];
+        f[a] = nullptr;
+        if (!x.given || x.kind != src_record)
+            continue;
+        if (x.joined.empty() && x.group == group)
+            f[a] = &x.faults;
+        for (const axis_in &p : x.joined)
+            if (p.group == group)
+                f[a] = &p.faults;
+    }
+}
+
+std::string operation_label(const std::vector<operation> &ops, std::size_t i)
+{
+    return ops[i].name.empty() ? "operation " + std::to_string(i + 1) : shown(ops[i].name);
+}
+
+void join_records(axis_in &x)
+{
+    if (x.joined.empty())
+        return;
+    record_figures f{};
+    double energy = 0, fourth = 0, sick = 0;
+    long long samples = 0;
+    bool still = true;
+    for (std::size_t i = 0; i < x.joined.size(); i++) {
+        const axis_in &p = x.joined[i];
+        const record_figures &g = p.fig;
+        f.samples += g.samples;
+        f.duration += g.duration;
+        energy += g.a_w * g.a_w * g.duration;
+        fourth += g.vdv * g.vdv * g.vdv * g.vdv;
+        sick += g.msdv * g.msdv;
+        samples += p.samples;
+        still = still && p.still;
+        if (i == 0 || g.peak > f.peak) {
+            f.peak = g.peak;
+            f.peak_time = g.peak_time;
+            x.peak_of = i;
+        }
+        if (i == 0 || g.mtvv > f.mtvv) {
+            f.mtvv = g.mtvv;
+            f.mtvv_time = g.mtvv_time;
+            x.mtvv_of = i;
+        }
+    }
+    f.a_w = std::sqrt(energy / f.duration);
+    f.vdv = std::sqrt(std::sqrt(fourth));
+    f.msdv = std::sqrt(sick);
+    const double t4 = std::sqrt(std::sqrt(f.duration));
+    f.crest = f.a_w > 0 ? f.peak / f.a_w : NAN;
+    f.mtvv_ratio = f.a_w > 0 ? f.mtvv / f.a_w : NAN;
+    f.vdv_ratio = f.a_w > 0 ? f.vdv / (f.a_w * t4) : NAN;
+    f.evdv = 1.4 * f.a_w * t4;
+    x.fig = f;
+    x.a_w = f.a_w;
+    x.samples = samples;
+    x.still = still;
+    x.trace = x.joined[x.mtvv_of].trace;
+    // Each record's instrument is its own, said of it.
+    x.faults = instrument_faults{};
 }
 
 double reach_vdv_hours(double value, double kvdv, double seconds)

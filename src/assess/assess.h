@@ -35,6 +35,8 @@ struct axis_in {
     long column = 0;          // a table's or record's column of the values, from 1; 0: the default
     int group = 0;            // a record's: the argument that names it, the same for the axes it gives
     double rate = 0;          // a record's rate as given, Hz; 0: from its time column
+    double from = 0, to = 0;  // a record's stretch, s from its first sample; to 0: its end
+    bool stretch = false;     // the stretch named in the argument itself
     std::string column_name;  // a record's column's name in the header, where the name chose it
     double a_w = 0;           // frequency-weighted r.m.s. acceleration, m/s^2
     double flo = 0, fhi = 0;  // the spectrum's first and last frequency, Hz
@@ -50,10 +52,16 @@ struct axis_in {
     bool spine = false;       // a record's z with the spine's dose taken (--spine)
     spine_result dose{};      // that dose
     std::string spine_fault;  // why a record's z asked for it gives none, or ""
+    // Where several records give the axis in one operation (samples of one
+    // task): each with its own figures, the first this one's source; the
+    // axis's figures, once joined, are then the operation's from them all.
+    std::vector<axis_in> joined;
+    std::size_t peak_of = 0, mtvv_of = 0;  // the record that holds the largest peak, MTVV
 };
 
 struct operation {
     double hours = 0;
+    std::string name;         // a machine, a task, as given (--name); empty: none
     axis_in ax[naxes];
 };
 
@@ -103,6 +111,16 @@ double vdv_exposure(const axis_in &x, double hours);
 // below short_record.
 constexpr double short_record = 50;
 double record_multiple(const axis_in &x, double hours);
+
+// How the report and the picture call operation i of ops: "operation 2",
+// or its name shown escaped.
+std::string operation_label(const std::vector<operation> &ops, std::size_t i);
+
+// An axis's figures from its joined records: a_w from their energies,
+// a_w^2 = sum a_w,i^2 T_i / sum T_i; VDV^4 = sum VDV_i^4 over sum T_i; the
+// peak and the MTVV the largest, the crest factor that peak over this a_w;
+// the running r.m.s. kept of the record with the MTVV. Nothing for one record.
+void join_records(axis_in &x);
 
 // The instrument's faults of the record axes of op that one argument gives
 // (group), as one record's; null for the others.

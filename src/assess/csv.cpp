@@ -72,12 +72,47 @@ static void record_rows(std::string &s, const std::string &n, int a, const opera
     row(s, n, a, "rms_may_understate", over ? "yes" : "no");
 }
 
+// Where several records give the axis: the records its peak and MTVV come
+// from, then each record's own figures as operation "N/J", its J-th.
+static void joined_rows(std::string &s, const std::string &n, int a, const operation &op, const axis_in &x)
+{
+    if (x.joined.empty())
+        return;
+    row(s, n, a, "records", std::to_string(x.joined.size()));
+    row(s, n, a, "peak", num(x.fig.peak));
+    row(s, n, a, "peak_record", x.joined[x.peak_of].file);
+    row(s, n, a, "mtvv_record", x.joined[x.mtvv_of].file);
+    for (std::size_t j = 0; j < x.joined.size(); j++) {
+        const axis_in &p = x.joined[j];
+        const std::string pn = n + "/" + std::to_string(j + 1);
+        row(s, pn, a, "record", p.file);
+        if (p.from > 0 || p.to > 0)
+            row(s, pn, a, "from", num(p.from));
+        if (p.to > 0)
+            row(s, pn, a, "to", num(p.to));
+        row(s, pn, a, "rate", num(p.fs));
+        row(s, pn, a, "duration", num(p.fig.duration));
+        row(s, pn, a, "a_w", num(p.fig.a_w));
+        row(s, pn, a, "peak", num(p.fig.peak));
+        if (!std::isnan(p.fig.crest))
+            row(s, pn, a, "crest", num(p.fig.crest));
+        row(s, pn, a, "mtvv", num(p.fig.mtvv));
+        row(s, pn, a, "vdv", num(p.fig.vdv));
+        record_faults faults;
+        group_faults(op, p.group, faults);
+        for (const auto &[quantity, value] : fault_rows(p.faults, a, turned_axes(faults)))
+            row(s, pn, a, quantity.c_str(), value);
+    }
+}
+
 static std::string day_csv(const day_in &d, const day_out &o)
 {
     std::string s = "operation,axis,quantity,value\n";
     for (std::size_t i = 0; i < d.ops.size(); i++) {
         const operation &op = d.ops[i];
         std::string n = std::to_string(i + 1);
+        if (!op.name.empty())
+            row(s, n, -1, "name", op.name);
         row(s, n, -1, "hours", num(op.hours));
         bool comfort_axes = false;
         for (int a = 0; a < naxes; a++) {
@@ -93,6 +128,10 @@ static std::string day_csv(const day_in &d, const day_out &o)
                 row(s, n, a, "f_last", num(x.fhi));
             } else if (x.kind == src_record) {
                 row(s, n, a, "record", x.file);
+                if (x.from > 0 || x.to > 0)
+                    row(s, n, a, "from", num(x.from));
+                if (x.to > 0)
+                    row(s, n, a, "to", num(x.to));
                 row(s, n, a, "column", std::to_string(x.column));
                 if (!x.column_name.empty())
                     row(s, n, a, "column_name", x.column_name);
@@ -107,8 +146,10 @@ static std::string day_csv(const day_in &d, const day_out &o)
                 row(s, n, a, "comfort_k", num(d.comfort_k[a]));
                 row(s, n, a, "points", num(points(health_k(a) * x.a_w, op.hours)));
             }
-            if (x.kind == src_record)
+            if (x.kind == src_record) {
                 record_rows(s, n, a, op, op.hours, d);
+                joined_rows(s, n, a, op, x);
+            }
         }
         if (!comfort_axes)
             continue;

@@ -23,8 +23,10 @@ std::vector<record_trace> record_traces(const day_in &d)
             const axis_in &x = d.ops[i].ax[a];
             if (!x.given || x.kind != src_record)
                 continue;
-            record_trace t{(d.ops.size() > 1 ? "operation " + std::to_string(i + 1) + ": " : "") + x.file, a, {}, {},
-                           {}, x.fig.mtvv, x.fig.mtvv_time};
+            // Of several records, the one with the MTVV, whose trace is kept.
+            const std::string &file = x.joined.empty() ? x.file : x.joined[x.mtvv_of].file;
+            record_trace t{(d.ops.size() > 1 || !d.ops[i].name.empty() ? operation_label(d.ops, i) + ": " : "") + file,
+                           a, {}, {}, {}, x.fig.mtvv, x.fig.mtvv_time};
             for (const trace_point &p : x.trace) {
                 t.t.push_back(p.t);
                 t.rms.push_back(p.rms);
@@ -483,7 +485,7 @@ static std::string dose_panel(const day_in &d, const day_out &o, const std::vect
     int tag = 0;
     double t = 0;
     for (std::size_t i = 0; i < d.ops.size(); i++) {
-        std::string what = "operation " + std::to_string(i + 1);
+        std::string what = operation_label(d.ops, i);
         bool any = false;
         for (int a : axes)
             any = any || (exposure_axis(d.ops[i].ax[a]) && d.ops[i].ax[a].kind == src_record);
@@ -761,7 +763,7 @@ std::string day_script(const day_in &d, const day_out &o, const std::vector<reco
         t = 0;
         for (std::size_t i = 0; i < d.ops.size(); i++) {
             const axis_in &x = d.ops[i].ax[a];
-            std::string what = "operation " + std::to_string(i + 1) +
+            std::string what = operation_label(d.ops, i) +
                                (!x.given                 ? std::string(", not given")
                                 : std::string(", ") + weighting_names[x.weighting - 1] +
                                       (exposure_axis(x) ? "" : ", not in A(8)"));

@@ -93,6 +93,23 @@ static std::string coverage(const axis_in &x)
     return s + "without " + miss;
 }
 
+// A record's stretch as the report names it, or "".
+static std::string stretch_text(const axis_in &x)
+{
+    if (x.from <= 0 && x.to <= 0)
+        return "";
+    return " from " + num(x.from) + " s to " + (x.to > 0 ? num(x.to) + " s" : std::string("its end"));
+}
+
+// The records joined on an axis, named with " + " between.
+static std::string joined_text(const axis_in &x)
+{
+    std::string t;
+    for (const axis_in &p : x.joined)
+        t += (t.empty() ? "" : " + ") + shown(p.file);
+    return t;
+}
+
 // The source of an axis as the operation's table shows it.
 static std::string source_text(const axis_in &x)
 {
@@ -107,7 +124,7 @@ static std::string source_text(const axis_in &x)
     case src_record:
         break;
     }
-    return shown(x.file) + ", record column " + std::to_string(x.column) + (x.units == 1 ? ", g" : x.units == 3 ? ", mg" : "");
+    return (x.joined.empty() ? shown(x.file) : joined_text(x)) + ", record column " + std::to_string(x.column) + (x.units == 1 ? ", g" : x.units == 3 ? ", mg" : "");
 }
 
 // A figure of the record table, marked where it lies above its threshold;
@@ -119,21 +136,75 @@ static std::string marked(double v, bool over)
     return b;
 }
 
+// An operation's records, one each: those joined on an axis, or the axis itself.
+static std::vector<const axis_in *> records_of(const operation &op)
+{
+    std::vector<const axis_in *> r;
+    auto add = [&](const axis_in &x) {
+        if (std::none_of(r.begin(), r.end(), [&](const axis_in *y) { return y->group == x.group; }))
+            r.push_back(&x);
+    };
+    for (const axis_in &x : op.ax) {
+        if (!x.given || x.kind != src_record)
+            continue;
+        for (const axis_in &p : x.joined)
+            add(p);
+        if (x.joined.empty())
+            add(x);
+    }
+    return r;
+}
+
+// Where several records give an axis of the operation, each record's own
+// figures beneath the operation's, and which record holds its peak and MTVV.
+static void joined_rows(std::string &s, const operation &op)
+{
+    bool any = false;
+    for (const axis_in &x : op.ax)
+        any = any || !x.joined.empty();
+    if (!any)
+        return;
+    for (int a = 0; a < naxes; a++) {
+        const axis_in &x = op.ax[a];
+        if (x.joined.empty())
+            continue;
+        appendf(s, "  %c from %s records: peak %s m/s^2 in %s, MTVV %s m/s^2 in %s\n", axis_names[a],
+            std::to_string(x.joined.size()).c_str(), g4(x.fig.peak).c_str(),
+            (shown(x.joined[x.peak_of].file) + stretch_text(x.joined[x.peak_of])).c_str(), g4(x.fig.mtvv).c_str(),
+            (shown(x.joined[x.mtvv_of].file) + stretch_text(x.joined[x.mtvv_of])).c_str());
+    }
+    s += "  each record's own:\n  axis";
+    for (const char *label : {"a_w", "peak", "crest", "MTVV", "VDV", "T, s"})
+        appendf(s, " %9s ", label);
+    s += " record\n";
+    for (int a = 0; a < naxes; a++) {
+        const axis_in &x = op.ax[a];
+        for (const axis_in &p : x.joined) {
+            const record_figures &f = p.fig;
+            appendf(s, "  %c   ", axis_names[a]);
+            for (double v : {f.a_w, f.peak, f.crest, f.mtvv, f.vdv, f.duration})
+                s += marked(v, false);
+            s += " " + shown(p.file) + stretch_text(p) + "\n";
+        }
+    }
+}
+
 // What the record tells of an operation's axes beside a_w: the crest
 // factor, MTVV and the two ratios, the measured VDV and the one over the
 // operation's hours, k VDV_exp; Wf's MSDV. Each record's time once.
 static void record_rows(std::string &s, const operation &op, std::vector<std::string> &warn, std::size_t i)
 {
     std::vector<int> seen;
-    for (const axis_in &x : op.ax)
-        if (x.given && x.kind == src_record && std::find(seen.begin(), seen.end(), x.group) == seen.end()) {
+    for (const axis_in *r : records_of(op)) {
+            const axis_in &x = *r;
             seen.push_back(x.group);
-            appendf(s, "  record %s: %s samples at %s Hz, T = %s s\n", shown(x.file).c_str(), std::to_string(x.samples).c_str(),
+            appendf(s, "  record %s%s: %s samples at %s Hz, T = %s s\n", shown(x.file).c_str(), stretch_text(x).c_str(),
+                std::to_string(x.samples).c_str(),
                 g4(x.fs).c_str(), g4(x.fig.duration).c_str());
             if (x.fs_lead != x.fs)
                 appendf(s, "    its time column drifts: its first 10 s give %.6g Hz, %s %% off\n", x.fs_lead,
                     g4(100 * std::fabs(x.fs_lead / x.fs - 1)).c_str());
-        }
+    }
     if (seen.empty())
         return;
     s += "  axis";
@@ -169,19 +240,23 @@ static void record_rows(std::string &s, const operation &op, std::vector<std::st
             warn.push_back(std::string(1, axis_names[a]) + " in operation " + std::to_string(i + 1) + ": " + why);
         }
     }
+    joined_rows(s, op);
 }
 
 // What each record of an operation says of the instrument, and of how much
 // of the operation it shows.
 static void record_notes(const operation &op, std::size_t i, std::vector<std::string> &notes)
 {
-    std::vector<int> seen;
-    for (const axis_in &x : op.ax) {
-        if (!x.given || x.kind != src_record || std::find(seen.begin(), seen.end(), x.group) != seen.end())
-            continue;
-        seen.push_back(x.group);
+    for (const axis_in *r : records_of(op)) {
+        const axis_in &x = *r;
         const std::string op_n = std::to_string(i + 1);
-        if (double m = record_multiple(x, op.hours))
+        // A record that adds to others on every axis it gives is said of with them.
+        const bool adds = std::all_of(std::begin(op.ax), std::end(op.ax), [&](const axis_in &y) {
+            const bool in_joined =
+                std::any_of(y.joined.begin(), y.joined.end(), [&](const axis_in &p) { return p.group == x.group; });
+            return in_joined || !y.given || y.kind != src_record || y.group != x.group;
+        });
+        if (double m = adds ? 0 : record_multiple(x, op.hours))
             notes.push_back("record " + shown(x.file) + ": " + g4(x.fig.duration) + " s stands for operation " + op_n +
                             "'s " + g4(op.hours) + " h, " + g4(m) + " times as long.");
         record_faults f;
@@ -192,6 +267,17 @@ static void record_notes(const operation &op, std::size_t i, std::vector<std::st
         notes.push_back("record " + shown(x.file) + " in operation " + op_n + ":");
         for (const std::string &n : said)
             notes.push_back("  " + n);
+    }
+    // Records that add up are together what stands for the operation.
+    std::vector<std::string> joined;
+    for (const axis_in &x : op.ax) {
+        const std::string names = x.joined.empty() ? "" : joined_text(x);
+        double m = names.empty() ? 0 : record_multiple(x, op.hours);
+        if (!m || std::find(joined.begin(), joined.end(), names) != joined.end())
+            continue;
+        joined.push_back(names);
+        notes.push_back("records " + names + ": " + g4(x.fig.duration) + " s stand for operation " +
+                        std::to_string(i + 1) + "'s " + g4(op.hours) + " h, " + g4(m) + " times as long.");
     }
 }
 
@@ -234,7 +320,8 @@ std::string report(const day_in &d, const day_out &o, const spine_day *spine)
     bool spectra = false;
     for (std::size_t i = 0; i < d.ops.size(); i++) {
         const operation &op = d.ops[i];
-        appendf(s, "\nOperation %ld: %g h\n", long(i + 1), op.hours);
+        appendf(s, "\nOperation %ld%s: %g h\n", long(i + 1), op.name.empty() ? "" : (", " + shown(op.name)).c_str(),
+            op.hours);
         appendf(s, "  axis  weighting        a_w      k      k a_w  source\n");
         unsigned given = 0;
         for (int a = 0; a < naxes; a++) {

@@ -13,6 +13,27 @@
 #include "pipeline/spine_feed.h"
 #include "pipeline/weigh.h"
 
+// Calls take with the axis a's record that the argument group gives: the
+// axis itself, or one of the records joined on it, and the axis too where
+// that record is the first joined; whether there is one.
+template <class F>
+static bool of_group(axis_in &a, int group, F take)
+{
+    if (!a.given || a.kind != src_record)
+        return false;
+    bool found = false;
+    for (axis_in &p : a.joined)
+        if (p.group == group) {
+            take(p);
+            found = true;
+        }
+    if (a.group == group) {
+        take(a);
+        found = true;
+    }
+    return found;
+}
+
 // The axes of op that the record of x's argument gives, weighted in one
 // pass, their figures put in place. A column named goes to its one axis;
 // otherwise the record's columns are time,x,y,z, or the time and the axes
@@ -28,12 +49,14 @@ static bool read_record(const day_in &d, operation &op, const axis_in &x, std::s
     r.keep_offset = d.keep_offset;
     unsigned bits = 0;
     for (int a = 0; a < naxes; a++)
-        if (op.ax[a].given && op.ax[a].kind == src_record && op.ax[a].group == x.group)
+        if (of_group(op.ax[a], x.group, [](axis_in &) {}))
             bits |= 1u << a;
     r.gravity = x.units == 1 ? g_si : 1;
     r.columns_hint = "a column for each axis, as z:rec:c4=RECORD";
     r.asked_by = x.arg;
     r.rate = x.rate;
+    r.from = x.from;
+    r.to = x.to;
     std::string axes;
     for (int a = 0; a < naxes; a++)
         if (bits >> a & 1)
@@ -86,8 +109,8 @@ static bool read_record(const day_in &d, operation &op, const axis_in &x, std::s
         else if (!got.dose.finite)
             z.spine_fault = "no spine dose: z or its response to the spine is not a finite number";
     }
-    for (const axis_out &ao : o.axes) {
-        axis_in &y = op.ax[ao.axis];
+    for (const axis_out &ao : o.axes)
+        of_group(op.ax[ao.axis], x.group, [&](axis_in &y) {
         y.a_w = ao.fig.a_w;
         y.fig = ao.fig;
         y.still = ao.still;
@@ -100,7 +123,7 @@ static bool read_record(const day_in &d, operation &op, const axis_in &x, std::s
         y.units = ao.units == g_si ? 1 : ao.units == 1 ? 2 : 3;   // g, m/s^2, mg
         y.trace = ao.trace;
         y.bands = ao.bands;
-    }
+        });
     return true;
 }
 
@@ -108,11 +131,14 @@ bool read_sources(day_in &d, spectrum_room &room, std::size_t trace)
 {
     for (operation &op : d.ops)
         for (axis_in &x : op.ax) {
-            if (!x.given || x.kind == src_level || (x.kind == src_record && x.fs > 0))
+            if (!x.given || x.kind == src_level)
                 continue;
             if (x.kind == src_record) {
-                if (!read_record(d, op, x, trace, false))
+                if (x.joined.empty() && x.fs == 0 && !read_record(d, op, x, trace, false))
                     return false;
+                for (std::size_t i = 0; i < x.joined.size(); i++)
+                    if (x.joined[i].fs == 0 && !read_record(d, op, x.joined[i], trace, false))
+                        return false;
                 continue;
             }
             psd_levels l;
@@ -124,6 +150,9 @@ bool read_sources(day_in &d, spectrum_room &room, std::size_t trace)
             x.fhi = l.fhi;
             x.npts = l.npts;
         }
+    for (operation &op : d.ops)
+        for (axis_in &x : op.ax)
+            join_records(x);
     return true;
 }
 

@@ -114,6 +114,8 @@ private:
     }
 
     bool flow(std::FILE *in);
+    long read(table_reader &t, double *rows, long want, long long *lines);
+    bool past_end();
     bool roles(std::size_t width, const std::vector<std::string> &names);
     bool lead(table_reader &t, std::vector<double> &rows, std::vector<long long> &lines);
     bool setup(const std::vector<double> &rows, const std::vector<long long> &lines);
@@ -177,6 +179,10 @@ private:
     int slot_ = 0;                    // the next block's of the two
     long given_[2] = {0, 0};          // the samples of each block
     int due_ = -1;                    // the block whose figures are yet to be added, or -1
+    double start_ = 0;                // s, the time of the record's first row, where a stretch is asked
+    double last_ = 0;                 // s from it, the last row's read
+    long long seen_ = 0;              // rows read of the record, in the stretch or not
+    bool ended_ = false;              // the stretch's end is read
     int spine_ = -1;                  // the z axis's place among the axes when r_.spine takes it, or -1
     std::vector<double> raw_[2];      // its samples as read, in m/s^2, a block each
     job job_{};                       // the block in the worker's hands
@@ -321,6 +327,59 @@ bool pipeline::lead_not_rising(const std::vector<double> &t, const std::vector<l
                           g6(step) + " s (" + g6(1 / step) + " Hz); " + rate_fix(g6(rate_of(t.data(), n))));
 }
 
+// Up to want rows of the record, in seconds, as t reads them; of a stretch
+// asked, only its own, so that all after sees the stretch as a record of its
+// own. 0 at the record's or the stretch's end, -1 at a fault.
+long pipeline::read(table_reader &t, double *rows, long want, long long *lines)
+{
+    const std::size_t k = cols_.size();
+    for (;;) {
+        if (ended_)
+            return 0;
+        long n = t.read(cols_.data(), k, rows, want, lines);
+        if (n <= 0)
+            return n;
+        in_seconds(rows, n);
+        if (r_.from <= 0 && r_.to <= 0)
+            return n;
+        long kept = 0;
+        for (long i = 0; i < n; i++, seen_++) {
+            // The time from the first row; times written to a few digits are
+            // taken as they were meant, a stretch's ends among them.
+            const double at = time_ >= 0 ? rows[std::size_t(i) * k + std::size_t(time_)] : double(seen_) / r_.rate;
+            if (seen_ == 0)
+                start_ = at;
+            last_ = at - start_;
+            const double slack = 1e-9 * (1 + std::fabs(last_));
+            if (r_.to > 0 && last_ >= r_.to - slack) {
+                ended_ = true;
+                break;
+            }
+            if (last_ < r_.from - slack)
+                continue;
+            std::copy(rows + std::size_t(i) * k, rows + std::size_t(i + 1) * k, rows + std::size_t(kept) * k);
+            lines[kept++] = lines[i];
+        }
+        if (kept > 0 || ended_)
+            return kept;
+    }
+}
+
+// A stretch asked past the record's last row: the record ends before it
+// starts, or more than a step before it ends.
+bool pipeline::past_end()
+{
+    if (ended_ || (r_.from <= 0 && r_.to <= 0))
+        return false;
+    const bool none = o_.fs <= 0;   // no row of the stretch read
+    if (!none && (r_.to <= 0 || r_.to <= last_ + 1.5 / o_.fs))
+        return false;
+    std::string asked = "from " + num(r_.from) + " s" + (r_.to > 0 ? " to " + num(r_.to) + " s" : "");
+    f_.line = 0;
+    f_.why = "the stretch " + asked + " goes past the record's last sample, at " + g15(last_) + " s";
+    return true;
+}
+
 // The first rows, up to lead_seconds of them (lead_max at most), which give
 // the rate and the offsets before any is weighted.
 bool pipeline::lead(table_reader &t, std::vector<double> &rows, std::vector<long long> &lines)
@@ -344,9 +403,8 @@ bool pipeline::lead(table_reader &t, std::vector<double> &rows, std::vector<long
         long want = long(std::min<std::size_t>(block, lead_max - have));
         rows.resize((have + std::size_t(want)) * k);
         lines.resize(have + std::size_t(want));
-        long n = t.read(cols_.data(), k, rows.data() + have * k, want, lines.data() + have);
+        long n = read(t, rows.data() + have * k, want, lines.data() + have);
         rows.resize((have + std::size_t(n < 0 ? 0 : n)) * k);
-        in_seconds(rows.data() + have * k, n);
         lines.resize(have + std::size_t(n < 0 ? 0 : n));
         if (n < 0)
             return misread(t);
@@ -678,6 +736,8 @@ bool pipeline::flow(std::FILE *in)
     if (!lead(t, rows, lines))
         return false;
     base_ = double(t.base()) * time_units_;
+    if (lines.empty() && seen_ > 0 && past_end())
+        return false;
     if (!setup(rows, lines))
         return false;
     std::size_t k = cols_.size();
@@ -689,12 +749,11 @@ bool pipeline::flow(std::FILE *in)
     lines.assign(std::size_t(block), 0);
     lines.shrink_to_fit();
     for (;;) {
-        long n = t.read(cols_.data(), k, rows.data(), block, lines.data());
+        long n = read(t, rows.data(), block, lines.data());
         if (n < 0)
             return misread(t);
         if (n == 0)
-            return true;
-        in_seconds(rows.data(), n);
+            return !past_end();
         if (!take(rows.data(), lines.data(), n))
             return false;
     }

@@ -36,6 +36,9 @@ struct reading {
     double tau = 1;                    // s, of the running r.m.s.
     bool exponential = false;          // the running r.m.s. averaged exponentially
     bool keep_offset = false;          // weigh the record from rest, its offset in
+    double from = 0;                   // s from the first sample: the rows before it are left unread
+    double to = 0;                     // s from the first sample: the rows from it on are left
+                                       // unread; 0: none
     bool welch = false;                // each axis's PSD too
     bool bands = false;                // each axis's weighted mean square split over bands too
     std::size_t segment = 0;           // samples per PSD segment; 0: the default

@@ -107,6 +107,7 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
     static const char *const valued[] = {"--columns", "--rate", "--units", "--comfort-k", "--psd", "--segment",
                                          "--weighted", "--hours", "--no-contact"};
     bool opts = true;   // until "--": the argument after it is the record
+    std::string from = "--from 0", to;   // the stretch as asked
     for (std::size_t i = 0; i < args.size(); i++) {
         const std::string &a = args[i];
         if (opts && a == "--") {
@@ -162,6 +163,7 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         } else if (kind == record_option::valued) {
             if (std::string why = set_record_option(name, value, r); !why.empty())
                 return fail(why);
+            (name == "--from" ? from : name == "--to" ? to : shown) = shown;
         } else if (name == "--comfort-k") {
             if (!axis_values(value, r.comfort_k, true))
                 return fail(shown + ": give one factor, or three for x, y and z, each 0 or more");
@@ -196,6 +198,8 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
     for (const column_role &c : r.columns)
         if (c.axis == col_time && r.rate > 0)
             return fail("--rate and a time column: the time column gives the rate; name it - to give --rate");
+    if (std::string why = window_why(r.from, r.to, from + " and " + to); !why.empty())
+        return fail(why);
     if (r.segment && r.psd.empty())
         return fail("--segment without --psd");
     if (!r.spine_args.asked && (r.hours > 0 || !r.spine_args.no_contact.empty() || r.spine_args.given))

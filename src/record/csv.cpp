@@ -27,6 +27,11 @@ std::string csv(const request &r, const record_out &o, const record_spine *spine
     static const char *const seps[] = {"semicolon", "tab", "comma", "blank"};
     std::string s = "axis,quantity,value\n";
     line(s, -1, "record", r.input);
+    if (r.from > 0 || r.to > 0) {
+        line(s, -1, "from", num(r.from));
+        if (r.to > 0)
+            line(s, -1, "to", num(r.to));
+    }
     line(s, -1, "header_lines", std::to_string(o.header));
     line(s, -1, "separator", seps[o.separator == ';' ? 0 : o.separator == '\t' ? 1 : o.separator == ',' ? 2 : 3]);
     line(s, -1, "samples", std::to_string(o.samples));

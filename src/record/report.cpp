@@ -71,6 +71,9 @@ std::string report(const request &r, const record_out &o, const record_spine *sp
 {
     std::string s = "Whole-body vibration: the figures of an acceleration record\n\n";
     appendf(s, "Record: %s\n", shown(r.input).c_str());
+    if (r.from > 0 || r.to > 0)
+        appendf(s, "  the stretch from %s s to %s from its first sample, weighed as a record of its own\n",
+            num(r.from).c_str(), r.to > 0 ? (num(r.to) + " s").c_str() : "its end");
     // Whole numbers by to_string: the Windows C runtime's printf knows no
     // %lld or %zu.
     appendf(s, "  %s header line%s skipped; columns split by %s\n", std::to_string(o.header).c_str(),
