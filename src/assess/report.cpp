@@ -184,7 +184,10 @@ static void joined_rows(std::string &s, const operation &op)
             appendf(s, "  %c   ", axis_names[a]);
             for (double v : {f.a_w, f.peak, f.crest, f.mtvv, f.vdv, f.duration})
                 s += marked(v, false);
-            s += " " + shown(p.file) + stretch_text(p) + "\n";
+            s += ' ';
+            s += shown(p.file);
+            s += stretch_text(p);
+            s += '\n';
         }
     }
 }
