@@ -123,13 +123,15 @@ static std::vector<std::pair<double, double>> curve_of(const std::string &s, con
 }
 
 // The labels a script sets: text, x, y, and whether a point (an empty text).
-struct placed {
+namespace {
+struct label_at {
     std::string text;
     double x, y;
 };
-static std::vector<placed> labels_of(const std::string &s, const std::string &part)
+} // namespace
+static std::vector<label_at> labels_of(const std::string &s, const std::string &part)
 {
-    std::vector<placed> l;
+    std::vector<label_at> l;
     for (std::size_t at = s.find("set label "); at != std::string::npos; at = s.find("set label ", at + 1)) {
         std::string ln = s.substr(at, s.find('\n', at) - at);
         std::size_t q = ln.find('\''), e = ln.find("' ", q + 1), a = ln.find(" at ", e);
@@ -180,9 +182,9 @@ TEST(dayplot, texts_clear_of_the_curves)
         for (const char *name : c.curves)
             for (auto p : curve_of(z, name))
                 pts.push_back(p);
-        std::vector<placed> values = labels_of(z.substr(0, z.find("plot ")), "exposure ");
+        std::vector<label_at> values = labels_of(z.substr(0, z.find("plot ")), "exposure ");
         ASSERT_EQ(values.size(), 2u);
-        for (const placed &v : values) {
+        for (const label_at &v : values) {
             double w = double(v.text.size()) * 7.5 / 890 * xr, h = 8.0 / 208 * yr;
             for (auto [x, y] : pts) {
                 if (x >= v.x && x <= v.x + w) {
@@ -190,7 +192,7 @@ TEST(dayplot, texts_clear_of_the_curves)
                 }
             }
         }
-        for (const placed &p : labels_of(z.substr(0, z.find("plot ")), "")) {
+        for (const label_at &p : labels_of(z.substr(0, z.find("plot ")), "")) {
             EXPECT_GE(p.x, 0) << p.text;
             EXPECT_GE(p.y, 0) << p.text;
             EXPECT_LE(p.y, yr) << p.text;

@@ -394,10 +394,12 @@ static double sum_of_squares(const std::string &columns, int col)
 }
 
 // Where each text of an SVG picture is anchored: x, y and the text.
+namespace {
 struct placed {
     double x, y;
     std::string text;
 };
+} // namespace
 static std::vector<placed> texts_of(const std::string &svg)
 {
     std::vector<placed> v;
