@@ -9,7 +9,7 @@
 #include "weighting/filters.h"
 
 band_split::band_split(double fs, std::size_t nblock, int lo, int hi)
-    : fs_(fs), nblock_(nblock), lo_(lo), hi_(hi), fft_(nblock / 2, false), window_(nblock), buf_(nblock),
+    : nblock_(nblock), lo_(lo), hi_(hi), fft_(nblock / 2, false), window_(nblock), buf_(nblock),
       work_(nblock), fill_(nblock / 2), spec_(nblock / 2), slot_(nblock / 2 + 1), sums_(std::size_t(hi - lo + 3))
 {
     // sin^2 at i and at i + nblock/2 add up to 1.

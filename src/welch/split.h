@@ -39,7 +39,6 @@ public:
 private:
   void block();
 
-  double fs_;
   std::size_t nblock_;
   int lo_, hi_;
   kissfft<double> fft_;                  // a real transform of nblock points

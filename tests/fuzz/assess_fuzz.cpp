@@ -96,13 +96,20 @@ static void picture_check(const std::string &script)
 static void spread_check(const std::vector<axis_spread> &s)
 {
     for (const axis_spread &a : s) {
-        double sum = 0;
-        for (const band_part &b : a.spread.bands)
+        // A record's spread holds what lies below and above its bands too,
+        // split from its weighted samples, whose a_w its figures sum apart.
+        const level_spread &p = a.spread;
+        double sum = p.below + p.above;
+        for (const band_part &b : p.bands)
             sum += b.sq;
         double w2 = a.levels.weighted * a.levels.weighted;
         if (!(std::fabs(sum - w2) <= 1e-9 * w2))
             broken("the bands' mean squares do not add up to a_w^2");
-        if (a.spread.curve.empty() || a.spread.curve.back().rms != a.levels.weighted)
+        if (p.curve.empty() && !(p.outside && w2 == 0))
+            broken("the build-up does not end at a_w");
+        else if (!p.curve.empty() && (p.outside ? !(std::fabs(p.curve.back().rms - a.levels.weighted) <=
+                                                    1e-9 * a.levels.weighted)
+                                                : p.curve.back().rms != a.levels.weighted))
             broken("the build-up does not end at a_w");
     }
 }
@@ -141,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t n)
         static auto room = std::make_unique_for_overwrite<spectrum_room>();
         if (r.bands || r.curve) {
             std::vector<axis_spread> s;
-            if (read_spreads(r.day, *room, s)) {
+            // As the program does: the records first, each split over its bands.
+            if (read_record_bands(r.day) && read_spreads(r.day, *room, s)) {
                 if (err_said().lines != 0)
                     broken("a line on standard error for files that were read");
                 spread_check(s);
