@@ -258,13 +258,14 @@ check_deb()
         fail "copyright does not hold KissFFT's license"
     grep -qx "Copyright: $(sed -n 's/^Copyright (c) \(.*\)\. All rights reserved\.$/\1/p' "$src/LICENSE-kissfft")" \
         "$doc/copyright" || fail "copyright does not name the holder of LICENSE-kissfft"
-    zcat "$doc/changelog.gz" | head -n 1 | grep -qx "corvane ($version) unstable; urgency=medium" ||
+    # sed reads to the end: a head that closed the pipe early would fail zcat under pipefail.
+    zcat "$doc/changelog.gz" | sed -n 1p | grep -qx "corvane ($version) unstable; urgency=medium" ||
         fail "changelog.gz does not start with version $version"
 
     for m in corvane corvane-plot corvane-assess corvane-record; do
         local page=$root/usr/share/man/man1/$m.1.gz
         zcat "$page" | cmp - "$src/docs/$m.1" || fail "$m.1.gz is not docs/$m.1"
-        zcat "$page" | head -n 1 | grep -q " \"corvane $version\" " ||
+        zcat "$page" | sed -n 1p | grep -q " \"corvane $version\" " ||
             fail "$m(1) is not marked as corvane $version"
         local warn
         warn=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
