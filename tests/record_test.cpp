@@ -1123,7 +1123,7 @@ TEST(record_run, bad_input)
          p + "--segment 8: a segment is a power of two from 16 to 16777216 samples"},
         {{"--psd", "p", "--segment", "33554432", "good.csv"},
          p + "--segment 33554432: a segment is a power of two from 16 to 16777216 samples"},
-        {{"--segment", "1024", "good.csv"}, p + "--segment without --psd"},
+        {{"--segment", "1024", "good.csv"}, p + "--segment without --psd or --transmissibility"},
         {{"--columns", "time,x,x", "good.csv"}, p + "--columns time,x,x: x named twice"},
         {{"--columns", "time,q", "good.csv"}, p + "--columns time,q: unknown column q: time, x, y, z or -"},
         {{"--columns", "time,,z", "good.csv"}, p + "--columns time,,z: unknown column \"\": time, x, y, z or -"},

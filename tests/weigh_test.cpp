@@ -159,7 +159,7 @@ TEST(weigh_spine, takes_z_as_read)
     r.gravity = 9.81;
     for (bool thread : {false, true}) {
         spine_feed feed(false, {{30, 31.5}});
-        r.spine = &feed;
+        r.stages.push_back({ax_z, &feed, stage_input::raw});
         outcome w = weigh(text, r, thread);
         ASSERT_TRUE(w.ok) << w.f.why;
         const spine_feed::outcome got = feed.finish();
@@ -188,7 +188,7 @@ TEST(weigh_spine, takes_z_as_read)
     }
     spine_feed feed(true, {});
     r = reading{};
-    r.spine = &feed;
+    r.stages.push_back({ax_z, &feed, stage_input::raw});
     outcome w = weigh(drift, r, true);
     ASSERT_TRUE(w.ok) << w.f.why;
     ASSERT_NE(w.o.fs, w.o.fs_lead);

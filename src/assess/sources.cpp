@@ -90,7 +90,7 @@ static bool read_record(const day_in &d, operation &op, const axis_in &x, std::s
     spine_feed feed(d.keep_offset, {});
     const bool spine = d.spine.asked && bits >> ax_z & 1;
     if (spine)
-        r.spine = &feed;
+        r.stages.push_back({ax_z, &feed, stage_input::raw});
     record_out o;
     record_fault f;
     if (!weigh_record(in.get(), r, nullptr, o, f)) {

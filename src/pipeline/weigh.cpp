@@ -15,7 +15,6 @@
 #include "base/numtext.h"
 #include "files/safe_file.h"
 #include "pipeline/names.h"
-#include "pipeline/spine_feed.h"
 #include "pipeline/timebase.h"
 #include "table/table.h"
 #include "weighting/filters.h"
@@ -183,8 +182,16 @@ private:
     double last_ = 0;                 // s from it, the last row's read
     long long seen_ = 0;              // rows read of the record, in the stretch or not
     bool ended_ = false;              // the stretch's end is read
-    int spine_ = -1;                  // the z axis's place among the axes when r_.spine takes it, or -1
-    std::vector<double> raw_[2];      // its samples as read, in m/s^2, a block each
+    // A stage of r_.stages on an axis the record has: its place among the
+    // axes, and whether it takes the samples as read.
+    struct stage_run {
+        axis_stage *stage;
+        std::size_t axis;
+        bool raw;
+    };
+    std::vector<stage_run> stages_;
+    std::vector<std::vector<double>> raw_[2];  // each axis's samples as read, in m/s^2, a block each;
+                                               // empty for an axis no stage takes so
     job job_{};                       // the block in the worker's hands
     worker worker_;                   // last: ended first, while all it works on is there
 };
@@ -508,14 +515,21 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
             axes_.back()->split = std::make_unique<band_split>(o_.fs, split_block(o_.fs, x.weighting), lo, hi);
         }
     }
-    // The spine's dose takes z as read, offset and all.
-    for (std::size_t a = 0; r_.spine && a < o_.axes.size(); a++)
-        if (o_.axes[a].axis == ax_z) {
-            spine_ = int(a);
-            raw_[0].resize(block);
-            raw_[1].resize(block);
-            r_.spine->start(o_.fs);
-        }
+    // The stages on the axes the record has, some taking them as read
+    // (the spine's dose: offset and all).
+    raw_[0].assign(o_.axes.size(), {});
+    raw_[1].assign(o_.axes.size(), {});
+    for (const axis_stage_on &st : r_.stages)
+        for (std::size_t a = 0; st.stage && a < o_.axes.size(); a++)
+            if (o_.axes[a].axis == st.axis) {
+                const bool raw = st.input == stage_input::raw;
+                stages_.push_back({st.stage, a, raw});
+                if (raw) {
+                    raw_[0][a].resize(block);
+                    raw_[1][a].resize(block);
+                }
+                st.stage->start(o_.fs);
+            }
     if (w_) {
         std::string head = "time";
         for (const axis_out &x : o_.axes)
@@ -588,12 +602,14 @@ bool pipeline::take(const double *rows, const long long *lines, long n)
         axes_[a]->moves = axes_[a]->moves || moves;
         axes_[a]->faults.add(x, std::size_t(n));
     }
-    if (spine_ >= 0) {
-        const std::size_t at = std::size_t(place_[std::size_t(spine_)]);
-        const double units = o_.axes[std::size_t(spine_)].units;
-        for (long i = 0; i < n; i++)
-            raw_[s][std::size_t(i)] = rows[std::size_t(i) * k + at] * units;
-    }
+    for (std::size_t a = 0; a < raw_[s].size(); a++)
+        if (!raw_[s][a].empty()) {
+            double *x = raw_[s][a].data();
+            const std::size_t at = std::size_t(place_[a]);
+            const double units = o_.axes[a].units;
+            for (long i = 0; i < n; i++)
+                x[i] = rows[std::size_t(i) * k + at] * units;
+        }
     // The worker's fault, from a block before, comes first.
     worker_.wait();
     if (failed_.writing)
@@ -614,8 +630,8 @@ void pipeline::weigh(int slot, long n)
 {
     if (failed_.writing)
         return;
-    if (spine_ >= 0)
-        r_.spine->add(raw_[slot].data(), std::size_t(n));
+    for (const stage_run &st : stages_)
+        st.stage->add(st.raw ? raw_[slot][st.axis].data() : axes_[st.axis]->in[slot].data(), std::size_t(n));
     for (auto &a : axes_) {
         const double *x = a->in[slot].data();
         if (a->welch)

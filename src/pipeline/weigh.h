@@ -11,11 +11,11 @@
 #include "figures/figures.h"
 #include "figures/instrument.h"
 #include "pipeline/names.h"
+#include "pipeline/stage.h"
 #include "pipeline/timebase.h"
 #include "welch/split.h"
 
 class safe_file;
-class spine_feed;
 
 // How a record is read and weighed.
 struct reading {
@@ -43,7 +43,7 @@ struct reading {
     bool bands = false;                // each axis's weighted mean square split over bands too
     std::size_t segment = 0;           // samples per PSD segment; 0: the default
     std::size_t trace = 0;             // the running r.m.s.'s points kept for a picture, at most; 0: none
-    spine_feed *spine = nullptr;       // takes the z axis's samples as read, in m/s^2; null: none
+    std::vector<axis_stage_on> stages; // each fed its axis's samples, a block at a time (pipeline/stage.h)
 };
 
 // The weighting an axis takes when none is named: Wd on x and y, Wk on z,

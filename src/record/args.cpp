@@ -44,6 +44,11 @@ const char usage[] =
     "  --sex male|female, --start-age YEARS, --years N, --days N\n"
     "                    the occupant and the exposure's years and days a year:\n"
     "                    the health assessment of the spine (with --hours)\n"
+    "  --floor FLOOR     RECORD is a seat's, FLOOR the floor's beneath it in the\n"
+    "                    same run: SEAT % from a_w and the VDV, per axis\n"
+    "  --transmissibility FILE\n"
+    "                    writes the seat's transmissibility |H| and coherence\n"
+    "                    by frequency to FILE (with --floor)\n"
     "  --                ends the options: the argument after it is the record\n"
     "  -h, --help, --version\n"
     "\n"
@@ -105,7 +110,8 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         return args_bad;
     };
     static const char *const valued[] = {"--columns", "--rate", "--units", "--comfort-k", "--psd", "--segment",
-                                         "--weighted", "--hours", "--no-contact"};
+                                         "--weighted", "--hours", "--no-contact", "--floor",
+                                         "--transmissibility"};
     bool opts = true;   // until "--": the argument after it is the record
     std::string from = "--from 0", to;   // the stretch as asked
     for (std::size_t i = 0; i < args.size(); i++) {
@@ -184,6 +190,10 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         } else if (name == "--no-contact") {
             if (std::string why = take_spans(value, r.spine_args.no_contact); !why.empty())
                 return fail(why);
+        } else if (name == "--floor" || name == "--transmissibility") {
+            if (value.empty())
+                return fail(name + " needs a file name");
+            (name == "--floor" ? r.floor : r.transmissibility) = value;
         } else if (occupant_option(name)) {
             if (std::string why = take_occupant_option(name, value, r.spine_args); !why.empty())
                 return fail(why);
@@ -200,8 +210,14 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             return fail("--rate and a time column: the time column gives the rate; name it - to give --rate");
     if (std::string why = window_why(r.from, r.to, from + " and " + to); !why.empty())
         return fail(why);
-    if (r.segment && r.psd.empty())
-        return fail("--segment without --psd");
+    if (r.segment && r.psd.empty() && r.transmissibility.empty())
+        return fail("--segment without --psd or --transmissibility");
+    if (!r.transmissibility.empty() && r.floor.empty())
+        return fail("--transmissibility without --floor");
+    if (!r.floor.empty() && r.bands)
+        return fail("--floor and --bands: the bands come instead of the figures; give one");
+    if (!r.floor.empty() && (r.from > 0 || r.to > 0))
+        return fail("--floor and a stretch: seat and floor are taken over the span they have in common");
     if (!r.spine_args.asked && (r.hours > 0 || !r.spine_args.no_contact.empty() || r.spine_args.given))
         return fail(std::string(r.hours > 0 ? "--hours" : !r.spine_args.no_contact.empty() ? "--no-contact" : "--sex, --start-age, --years or --days") +
                     " without --spine");

@@ -16,6 +16,8 @@ struct request : reading {
     bool csv = false;                  // the CSV form instead of the report
     spine_options spine_args;          // the spine's dose, asked for by --spine
     double hours = 0;                  // the daily exposure to the record's shocks, h; 0: not given
+    std::string floor;                 // the floor's record of the same run, RECORD being the seat's; empty: none
+    std::string transmissibility;      // the seat's transmissibility table's file; empty: none
 };
 
 enum { args_run, args_help, args_version, args_bad };

@@ -1,5 +1,6 @@
 // corvane-record: a measured acceleration record weighted in time, with
 // every figure of ISO 2631-1 per axis.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "base/say_at.h"
 #include "record/outputs.h"
 #include "record/report.h"
+#include "record/seatfig.h"
 #include "record/spinefig.h"
 #include "pipeline/weigh.h"
 
@@ -44,12 +46,27 @@ int main(int argc, char **argv)
     }
 
     outputs out(r);
-    if (!out.open(key_of(in.get())))
+    file_key floor_key{};
+    if (!r.floor.empty()) {
+        // The floor's record must be there to be read, and no output of the
+        // run may replace it.
+        std::unique_ptr<std::FILE, int (*)(std::FILE *)> floor(open_input(r.floor.c_str(), e), io_close);
+        if (!floor) {
+            say_failed(r.floor.c_str(), e);
+            return 1;
+        }
+        floor_key = key_of(floor.get());
+    }
+    if (!out.open(key_of(in.get()), r.floor.empty() ? nullptr : &floor_key))
         return 1;
+    // Against the floor, each seat axis's samples kept as weighed, offset off.
+    seat_keeps seat_keep;
+    for (int a = 0; !r.floor.empty() && a < naxes; a++)
+        r.stages.push_back({a, &seat_keep[a], stage_input::less_offset});
     // The spine's dose takes z beside the weighting, only when asked for.
     spine_feed feed(r.keep_offset, r.spine_args.no_contact);
     if (r.spine_args.asked)
-        r.spine = &feed;
+        r.stages.push_back({ax_z, &feed, stage_input::raw});
     record_out o;
     record_fault f;
     if (!weigh_record(in.get(), r, out.weighted(), o, f)) {
@@ -65,17 +82,26 @@ int main(int argc, char **argv)
         say(lead(name) + ": a_v is beyond the range of numbers with these --comfort-k factors");
         return 1;
     }
+    record_seat seat;
+    if (!r.floor.empty() && !seat_figures(r, o, seat_keep, seat))
+        return 1;
+    if (safe_file *t = out.transmissibility(); t && !t->write(seat_table(seat))) {
+        say_failed(r.transmissibility.c_str(), errno);
+        return 1;
+    }
     if (!out.finish(o))
         return 1;
+    const std::string seat_text =
+        r.floor.empty() ? "" : r.csv ? seat_rows(r, seat) : seat_section(r, seat);
     if (r.bands)
         return emit(r.csv ? bands_csv(r, o) : bands_report(r, o), true);
     if (!r.spine_args.asked)
-        return emit(r.csv ? csv(r, o) : report(r, o), true);
+        return emit((r.csv ? csv(r, o) : report(r, o)) + seat_text, true);
     // A record without a dose still gets its other figures, then the line
     // that says why.
     const record_spine sp = spine_figures(r, feed.finish());
     const record_spine *with = sp.fault.empty() ? &sp : nullptr;
-    int status = emit(r.csv ? csv(r, o, with) : report(r, o, with), true);
+    int status = emit((r.csv ? csv(r, o, with) : report(r, o, with)) + seat_text, true);
     if (!sp.fault.empty()) {
         say(lead(name) + ": " + sp.fault);
         return 1;

@@ -26,15 +26,19 @@ outputs::outputs(const request &r) : r_(r)
     if (!r.psd.empty())
         for (int a : request_axes(r))
             names_.push_back(psd_name(r.psd, a));
+    if (!r.transmissibility.empty())
+        names_.push_back(r.transmissibility);
 }
 
-bool outputs::open(const file_key &record)
+bool outputs::open(const file_key &record, const file_key *floor)
 {
     std::vector<const char *> before;
     for (const std::string &n : names_) {
         const char *name = n.c_str();
         if (same_key(key_of(name), record))
             return say_at(n, 0, "the record itself: an output never replaces it"), false;
+        if (floor && same_key(key_of(name), *floor))
+            return say_at(n, 0, "the floor's record: an output never replaces it"), false;
         if (which_file(name, before.data(), int(before.size())) >= 0)
             return say_at(n, 0, "names one file for two outputs"), false;
         if (is_folder(name))
@@ -52,6 +56,8 @@ bool outputs::open(const file_key &record)
             if (!psds_.back()->open(name))
                 return say_failed(name.c_str(), errno), false;
         }
+    if (!r_.transmissibility.empty() && !transmissibility_.open(r_.transmissibility))
+        return say_failed(r_.transmissibility.c_str(), errno), false;
     return true;
 }
 
@@ -70,6 +76,8 @@ bool outputs::finish(const record_out &o)
             }
     if (!r_.weighted.empty() && !weighted_.commit())
         return say_failed(r_.weighted.c_str(), errno), false;
+    if (!r_.transmissibility.empty() && !transmissibility_.commit())
+        return say_failed(r_.transmissibility.c_str(), errno), false;
     for (safe_file *p : psds)
         if (!p->commit())
             return say_failed(p->target().c_str(), errno), false;

@@ -21,10 +21,15 @@ public:
     // and creates every file's temporary file, so that a folder that is
     // not there is said before the record is read. False having said why
     // on standard error.
-    bool open(const file_key &record);
+    // With --floor, no output replaces the floor's record either (floor).
+    bool open(const file_key &record, const file_key *floor = nullptr);
 
     // The weighted record's file, or null when none is asked for.
     safe_file *weighted() { return r_.weighted.empty() ? nullptr : &weighted_; }
+
+    // The seat's transmissibility table's file, or null when none is asked
+    // for; written before finish, which puts it in place.
+    safe_file *transmissibility() { return r_.transmissibility.empty() ? nullptr : &transmissibility_; }
 
     // Writes the PSDs of o and puts every file in place. False having said
     // why; a file not yet in place is then left as it was.
@@ -34,6 +39,7 @@ private:
     const request &r_;
     std::vector<std::string> names_;   // the weighted record first, then the PSDs
     safe_file weighted_;
+    safe_file transmissibility_;
     std::vector<std::unique_ptr<safe_file>> psds_;   // in the order of the axes of request_axes
 };
 
