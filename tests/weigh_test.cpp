@@ -159,7 +159,7 @@ TEST(weigh_spine, takes_z_as_read)
     r.gravity = 9.81;
     for (bool thread : {false, true}) {
         spine_feed feed(false, {{30, 31.5}});
-        r.stages.push_back({ax_z, &feed, stage_input::raw});
+        r.stages = {{ax_z, &feed, stage_input::raw}};
         outcome w = weigh(text, r, thread);
         ASSERT_TRUE(w.ok) << w.f.why;
         const spine_feed::outcome got = feed.finish();
@@ -195,4 +195,76 @@ TEST(weigh_spine, takes_z_as_read)
     const spine_feed::outcome got = feed.finish();
     EXPECT_EQ(got.fs, w.o.fs);
     EXPECT_EQ(got.dose.samples, 40000);
+}
+
+namespace {
+// A stage that keeps what it is given, and counts its starts.
+struct keeper : axis_stage {
+    void start(double fs) override
+    {
+        rate = fs;
+        starts++;
+        x.clear();
+    }
+    void add(const double *p, std::size_t n) override { x.insert(x.end(), p, p + n); }
+    double rate = 0;
+    int starts = 0;
+    std::vector<double> x;
+};
+} // namespace
+
+// Every stage gets its own axis's samples, whole and in order, in m/s^2: as
+// read, or less the offset the axis is weighed without; one on an axis the
+// record lacks is never started. Read again where the time drifts, a stage
+// starts anew and ends with the second reading's samples alone.
+TEST(weigh_stage, each_gets_its_axis_as_asked)
+{
+    // 30 s at 100 Hz: x a ramp in g, z a square wave about 1 g.
+    std::string text = "time,x,z\n";
+    char b[96];
+    for (int i = 0; i < 3000; i++)
+        text.append(b, std::size_t(std::snprintf(b, sizeof b, "%.2f,%d,%d\n", i / 100.0, i % 50, 1 + (i / 7 % 2))));
+    for (bool thread : {false, true}) {
+        keeper x_raw, z_raw, z_less, y_none;
+        reading r;
+        r.gravity = 2;
+        r.stages = {{ax_x, &x_raw, stage_input::raw},
+                    {ax_z, &z_raw, stage_input::raw},
+                    {ax_z, &z_less, stage_input::less_offset},
+                    {ax_y, &y_none, stage_input::raw}};
+        outcome w = weigh(text, r, thread);
+        ASSERT_TRUE(w.ok) << w.f.why;
+        ASSERT_EQ(w.o.axes.size(), 2u);
+        EXPECT_EQ(y_none.starts, 0);
+        EXPECT_TRUE(y_none.x.empty());
+        const double z_offset = w.o.axes[1].offset;
+        EXPECT_GT(z_offset, 2.0);   // between 1 and 2 units of 2 m/s^2
+        EXPECT_LT(z_offset, 4.0);
+        for (keeper *k : {&x_raw, &z_raw, &z_less}) {
+            EXPECT_EQ(k->starts, 1);
+            EXPECT_EQ(k->rate, 100);
+            ASSERT_EQ(k->x.size(), 3000u);
+        }
+        for (std::size_t i = 0; i < 3000; i++) {
+            ASSERT_EQ(x_raw.x[i], 2.0 * double(i % 50)) << i;
+            ASSERT_EQ(z_raw.x[i], 2.0 * (1 + (i / 7 % 2))) << i;
+            ASSERT_EQ(z_less.x[i], z_raw.x[i] - z_offset) << i;
+        }
+    }
+
+    // Its time 1 % slow after 10 s: read twice, the stage started twice.
+    std::string drift = "time,x\n";
+    for (int i = 0; i < 2000; i++)
+        drift.append(b, std::size_t(std::snprintf(b, sizeof b, "%.6f,%d\n",
+                                                  i < 1000 ? i / 100.0 : 10 + (i - 1000) * 1.01 / 100, i)));
+    keeper k;
+    reading r;
+    r.stages = {{ax_x, &k, stage_input::raw}};
+    outcome w = weigh(drift, r, true);
+    ASSERT_TRUE(w.ok) << w.f.why;
+    ASSERT_NE(w.o.fs, w.o.fs_lead);
+    EXPECT_EQ(k.starts, 2);
+    EXPECT_EQ(k.rate, w.o.fs);
+    ASSERT_EQ(k.x.size(), 2000u);
+    EXPECT_EQ(k.x[1999], 1999);
 }
