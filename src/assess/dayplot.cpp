@@ -7,6 +7,7 @@
 
 #include "base/numtext.h"
 #include "base/appendf.h"
+#include "gnuplot/quote.h"
 
 // k a_w of an axis in an operation, 0 where it is not given or weighted for
 // motion sickness, which adds nothing to A(8).
@@ -121,17 +122,10 @@ double vdv_reached_at(const day_in &d, int a, double value)
     return -1;
 }
 
-// A text as gnuplot strings in single quotes, where only a doubled quote
-// means anything; a line feed starts a new line of the text, any other
-// control byte is shown as a blank.
+// A text as gnuplot strings in single quotes (gnuplot/quote.h).
 static std::string quoted(const std::string &s)
 {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("''")
-             : c == '\n' ? std::string("'.\"\\n\".'")
-                         : std::string(1, (unsigned char)c < 0x20 ? ' ' : c);
-    return q + "'";
+    return gnuplot_quoted(s);
 }
 
 
@@ -687,8 +681,7 @@ std::string day_script(const day_in &d, const day_out &o, const std::vector<reco
         line(s, "if (strstrt(GPVAL_TERMINALS, 'pngcairo') > 0) { set terminal pngcairo size 1000,%d enhanced "
                 "font ',10' } else { set terminal png size 1000,%d enhanced }",
              int(height), int(height));
-    bool literal = picture.empty() || (picture[0] != '~' && picture[0] != '|');
-    line(s, "set output %s", quoted(literal ? picture : "./" + picture).c_str());
+    line(s, "set output %s", gnuplot_output(picture).c_str());
     line(s, "set multiplot title %s", text(title).c_str());
     // Enhanced text only where typeset() made it so: the key's and the
     // labels' texts are taken literally.

@@ -11,7 +11,7 @@
 #include "assess/args.h"
 #include "assess/bands.h"
 #include "assess/dayplot.h"
-#include "assess/draw.h"
+#include "gnuplot/draw.h"
 #include "assess/report.h"
 #include "assess/sources.h"
 #include "assess/spineday.h"

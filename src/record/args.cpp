@@ -49,6 +49,8 @@ const char usage[] =
     "  --transmissibility FILE\n"
     "                    writes the seat's transmissibility |H| and coherence\n"
     "                    by frequency to FILE (with --floor)\n"
+    "  --transmissibility-plot PNG\n"
+    "                    draws them into PNG by gnuplot (with --floor)\n"
     "  --                ends the options: the argument after it is the record\n"
     "  -h, --help, --version\n"
     "\n"
@@ -111,7 +113,7 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
     };
     static const char *const valued[] = {"--columns", "--rate", "--units", "--comfort-k", "--psd", "--segment",
                                          "--weighted", "--hours", "--no-contact", "--floor",
-                                         "--transmissibility"};
+                                         "--transmissibility", "--transmissibility-plot"};
     bool opts = true;   // until "--": the argument after it is the record
     std::string from = "--from 0", to;   // the stretch as asked
     for (std::size_t i = 0; i < args.size(); i++) {
@@ -190,10 +192,16 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         } else if (name == "--no-contact") {
             if (std::string why = take_spans(value, r.spine_args.no_contact); !why.empty())
                 return fail(why);
-        } else if (name == "--floor" || name == "--transmissibility") {
+        } else if (name == "--floor" || name == "--transmissibility" || name == "--transmissibility-plot") {
             if (value.empty())
                 return fail(name + " needs a file name");
-            (name == "--floor" ? r.floor : r.transmissibility) = value;
+            // gnuplot takes the picture's name on one line of its script.
+            if (name == "--transmissibility-plot")
+                for (char c : value)
+                    if ((unsigned char)c < 0x20)
+                        return fail(shown + ": a name with a control character; name another picture");
+            (name == "--floor" ? r.floor : name == "--transmissibility" ? r.transmissibility : r.transmissibility_plot) =
+                value;
         } else if (occupant_option(name)) {
             if (std::string why = take_occupant_option(name, value, r.spine_args); !why.empty())
                 return fail(why);
@@ -210,10 +218,11 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             return fail("--rate and a time column: the time column gives the rate; name it - to give --rate");
     if (std::string why = window_why(r.from, r.to, from + " and " + to); !why.empty())
         return fail(why);
-    if (r.segment && r.psd.empty() && r.transmissibility.empty())
+    if (r.segment && r.psd.empty() && r.transmissibility.empty() && r.transmissibility_plot.empty())
         return fail("--segment without --psd or --transmissibility");
-    if (!r.transmissibility.empty() && r.floor.empty())
-        return fail("--transmissibility without --floor");
+    if ((!r.transmissibility.empty() || !r.transmissibility_plot.empty()) && r.floor.empty())
+        return fail(std::string(r.transmissibility.empty() ? "--transmissibility-plot" : "--transmissibility") +
+                    " without --floor");
     if (!r.floor.empty() && r.bands)
         return fail("--floor and --bands: the bands come instead of the figures; give one");
     if (!r.floor.empty() && (r.from > 0 || r.to > 0))

@@ -18,6 +18,7 @@ struct request : reading {
     double hours = 0;                  // the daily exposure to the record's shocks, h; 0: not given
     std::string floor;                 // the floor's record of the same run, RECORD being the seat's; empty: none
     std::string transmissibility;      // the seat's transmissibility table's file; empty: none
+    std::string transmissibility_plot; // its picture's file, a PNG; empty: none
 };
 
 enum { args_run, args_help, args_version, args_bad };

@@ -18,6 +18,8 @@
 #include "record/outputs.h"
 #include "record/report.h"
 #include "record/seatfig.h"
+#include "record/seatplot.h"
+#include "gnuplot/draw.h"
 #include "record/spinefig.h"
 #include "pipeline/weigh.h"
 
@@ -57,6 +59,10 @@ int main(int argc, char **argv)
         }
         floor_key = key_of(floor.get());
     }
+    if (!r.transmissibility_plot.empty() && !have_gnuplot()) {
+        say("corvane-record: gnuplot is not installed (on Debian: apt-get install gnuplot-nox)");
+        return 1;
+    }
     if (!out.open(key_of(in.get()), r.floor.empty() ? nullptr : &floor_key))
         return 1;
     // Against the floor, each seat axis's samples kept as weighed, offset off.
@@ -88,6 +94,13 @@ int main(int argc, char **argv)
     if (safe_file *t = out.transmissibility(); t && !t->write(seat_table(seat))) {
         say_failed(r.transmissibility.c_str(), errno);
         return 1;
+    }
+    if (safe_file *p = out.transmissibility_plot()) {
+        std::string why;
+        if (!render(seat_plot_script(r, seat, p->hand_over()), *p, why)) {
+            say(lead(r.transmissibility_plot.c_str()) + ": " + (why.empty() ? "gnuplot could not draw it" : why));
+            return 1;
+        }
     }
     if (!out.finish(o))
         return 1;

@@ -28,6 +28,8 @@ outputs::outputs(const request &r) : r_(r)
             names_.push_back(psd_name(r.psd, a));
     if (!r.transmissibility.empty())
         names_.push_back(r.transmissibility);
+    if (!r.transmissibility_plot.empty())
+        names_.push_back(r.transmissibility_plot);
 }
 
 bool outputs::open(const file_key &record, const file_key *floor)
@@ -58,6 +60,8 @@ bool outputs::open(const file_key &record, const file_key *floor)
         }
     if (!r_.transmissibility.empty() && !transmissibility_.open(r_.transmissibility))
         return say_failed(r_.transmissibility.c_str(), errno), false;
+    if (!r_.transmissibility_plot.empty() && !plot_.open(r_.transmissibility_plot))
+        return say_failed(r_.transmissibility_plot.c_str(), errno), false;
     return true;
 }
 
@@ -78,6 +82,8 @@ bool outputs::finish(const record_out &o)
         return say_failed(r_.weighted.c_str(), errno), false;
     if (!r_.transmissibility.empty() && !transmissibility_.commit())
         return say_failed(r_.transmissibility.c_str(), errno), false;
+    if (!r_.transmissibility_plot.empty() && !plot_.commit())
+        return say_failed(r_.transmissibility_plot.c_str(), errno), false;
     for (safe_file *p : psds)
         if (!p->commit())
             return say_failed(p->target().c_str(), errno), false;

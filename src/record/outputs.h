@@ -30,6 +30,8 @@ public:
     // The seat's transmissibility table's file, or null when none is asked
     // for; written before finish, which puts it in place.
     safe_file *transmissibility() { return r_.transmissibility.empty() ? nullptr : &transmissibility_; }
+    // Its picture's draft, for gnuplot to draw into; null when none is asked for.
+    safe_file *transmissibility_plot() { return r_.transmissibility_plot.empty() ? nullptr : &plot_; }
 
     // Writes the PSDs of o and puts every file in place. False having said
     // why; a file not yet in place is then left as it was.
@@ -40,6 +42,7 @@ private:
     std::vector<std::string> names_;   // the weighted record first, then the PSDs
     safe_file weighted_;
     safe_file transmissibility_;
+    safe_file plot_;
     std::vector<std::unique_ptr<safe_file>> psds_;   // in the order of the axes of request_axes
 };
 

@@ -129,7 +129,7 @@ bool seat_figures(const request &r, const record_out &seat, const seat_keeps &se
         x.aw_pct = seat_percent(x.aw[1], x.aw[0]);
         x.vdv_pct = seat_percent(x.vdv[1], x.vdv[0]);
     }
-    if (r.transmissibility.empty())
+    if (r.transmissibility.empty() && r.transmissibility_plot.empty())
         return true;
     // One segment for every axis: the finest any axis's weighting asks.
     out.nseg = r.segment;

@@ -1,4 +1,4 @@
-#include "assess/draw.h"
+#include "gnuplot/draw.h"
 
 #include <cerrno>
 #include <csignal>
