@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <numbers>
@@ -283,6 +284,13 @@ TEST(seat_run, refusals)
          p + "seat.csv: the record itself: an output never replaces it"},
         {{"--floor", "none.csv", "seat.csv"}, p + "none.csv: No such file or directory"},
         {{"--transmissibility", "t.csv", "seat.csv"}, p + "--transmissibility without --floor"},
+        {{"--transmissibility-plot", "t.png", "seat.csv"}, p + "--transmissibility-plot without --floor"},
+        {{"--floor", "floor.csv", "--transmissibility-plot", "a\nb.png", "seat.csv"},
+         p + "--transmissibility-plot a\\x0ab.png: a name with a control character; name another picture"},
+        {{"--floor", "floor.csv", "--transmissibility-plot", "floor.csv", "seat.csv"},
+         p + "floor.csv: the floor's record: an output never replaces it"},
+        {{"--floor", "floor.csv", "--transmissibility", "t.png", "--transmissibility-plot", "t.png", "seat.csv"},
+         p + "t.png: names one file for two outputs"},
         {{"--floor", "floor.csv", "--bands", "seat.csv"},
          p + "--floor and --bands: the bands come instead of the figures; give one"},
         {{"--floor", "floor.csv", "--from", "2", "seat.csv"},
@@ -309,4 +317,56 @@ TEST(seat_run, refusals)
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, before);
     }
+}
+
+// The picture: a PNG by gnuplot in its place, the report the same as
+// without it; a name gnuplot would take for a pipe is a file's; the
+// script's names are quoted strings and its figures the table's numbers.
+TEST(seat_run, transmissibility_picture)
+{
+    if (std::system("command -v gnuplot >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "gnuplot is not installed";
+    const double fs = 256;
+    std::vector<double> floor[3], seat[3];
+    floor_noise(floor, std::size_t(30 * fs), 4);
+    const resonance res(fs);
+    for (int a = 0; a < 3; a++)
+        seat[a] = res.run(floor[a]);
+    tmpdir d;
+    spit(d / "fl'oor.csv", write_record(floor, fs, 0));
+    spit(d / "seat.csv", write_record(seat, fs, 0));
+    run_result plain = record({"--floor", "fl'oor.csv", "--transmissibility", "t.csv", "seat.csv"}, d.path);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    std::filesystem::remove(d / "t.csv");
+    run_result got = record({"--floor", "fl'oor.csv", "--transmissibility", "t.csv", "--transmissibility-plot",
+                             "|touch hit", "seat.csv"},
+                            d.path);
+    ASSERT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.out, plain.out);
+    EXPECT_EQ(slurp(d / "|touch hit").substr(0, 8), "\x89PNG\r\n\x1a\n");
+    std::vector<std::string> names;
+    for (auto &e : std::filesystem::directory_iterator(d.path))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"fl'oor.csv", "seat.csv", "t.csv", "|touch hit"}));
+
+    // A gnuplot that keeps its script and writes a stand-in picture.
+    tmpdir bin;
+    spit(bin / "gnuplot", "#!/bin/sh\ncat > \"$KEEP\"\n"
+                          "echo drawn > \"$(sed -n \"s/^set output '\\(.*\\)'$/\\1/p\" \"$KEEP\")\"\n");
+    std::filesystem::permissions(bin / "gnuplot", std::filesystem::perms::owner_all);
+    run_result kept = launch({RECORD_EXE, "--floor", "fl'oor.csv", "--transmissibility-plot", "p.png", "seat.csv"},
+                             d.path, "", {"PATH=" + bin.path + ":/usr/bin:/bin", "KEEP=" + (d / "p.gp")});
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(slurp(d / "p.png"), "drawn\n");
+    const std::string script = slurp(d / "p.gp");
+    EXPECT_NE(script.find("\nset multiplot layout 2,1 title 'Seat seat.csv against floor fl''oor.csv' noenhanced\n"),
+              std::string::npos);
+    EXPECT_NE(script.find("\nset xrange [0.5:80]\n"), std::string::npos);
+    // The data block: the table's lines, blanks for commas.
+    std::string table_text = slurp(d / "t.csv");
+    table_text = table_text.substr(table_text.find('\n') + 1);
+    std::replace(table_text.begin(), table_text.end(), ',', ' ');
+    EXPECT_NE(script.find("$data << EOD\n" + table_text + "EOD\n"), std::string::npos);
 }
