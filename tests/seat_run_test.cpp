@@ -127,7 +127,7 @@ struct resonance {
 
 } // namespace
 
-// A floor of noise for 3 minutes at 256 Hz, the seat that floor through
+// A floor of noise for 5 minutes at 256 Hz, the seat that floor through
 // the resonance: |H| is its gain within 2 % wherever the coherence passes
 // 0.99, and SEAT % is the program's own a_w and VDV of each record alone,
 // to the bit. The record's own rows come first, as without --floor.
@@ -135,7 +135,7 @@ TEST(seat_run, resonance_and_seat_percent)
 {
     const double fs = 256;
     std::vector<double> floor[3], seat[3];
-    floor_noise(floor, std::size_t(180 * fs), 5);
+    floor_noise(floor, std::size_t(300 * fs), 5);
     const resonance res(fs);
     for (int a = 0; a < 3; a++)
         seat[a] = res.run(floor[a]);
@@ -143,51 +143,46 @@ TEST(seat_run, resonance_and_seat_percent)
     spit(d / "floor.csv", write_record(floor, fs, 0));
     spit(d / "seat.csv", write_record(seat, fs, 0));
 
-    run_result both = record({"--floor", "floor.csv", "--transmissibility", "t.csv", "--segment", "4096", "--csv",
-                              "seat.csv"},
-                             d.path);
+    run_result both = record({"--floor", "floor.csv", "--transmissibility", "t.csv", "--csv", "seat.csv"}, d.path);
     ASSERT_EQ(both.status, 0) << both.err;
     EXPECT_EQ(both.err, "");
     run_result s = record({"--csv", "seat.csv"}, d.path), f = record({"--csv", "floor.csv"}, d.path);
     ASSERT_EQ(s.status, 0);
     ASSERT_EQ(f.status, 0);
     ASSERT_EQ(both.out.substr(0, s.out.size()), s.out);
-    EXPECT_EQ(both.out.substr(s.out.size()),
-              ",floor,floor.csv\n,span_samples,46080\n,span_aligned_by,time\n,floor_from,0\n,floor_to,180\n"
-              ",seat_from,0\n,seat_to,180\n" +
-                  [&] {
-                      std::string t;
-                      const auto sr = rows_of(s.out), fr = rows_of(f.out);
-                      for (std::string a : {"x", "y", "z"}) {
-                          t += a + ",floor_a_w," + fr.at(a + ",a_w") + "\n";
-                          t += a + ",seat_a_w," + sr.at(a + ",a_w") + "\n";
-                          t += a + ",seat_aw_pct,";
-                          char b[40];
-                          std::snprintf(b, sizeof b, "%.17g", 100 * number(sr, a + ",a_w") / number(fr, a + ",a_w"));
-                          t += std::string(b) + "\n";
-                          t += a + ",floor_vdv," + fr.at(a + ",vdv") + "\n";
-                          t += a + ",seat_vdv," + sr.at(a + ",vdv") + "\n";
-                          std::snprintf(b, sizeof b, "%.17g", 100 * number(sr, a + ",vdv") / number(fr, a + ",vdv"));
-                          t += a + ",seat_vdv_pct," + std::string(b) + "\n";
-                      }
-                      return t;
-                  }() +
-                  ",transmissibility,t.csv\n,transmissibility_segment,4096\n,transmissibility_segments,21\n");
-    // The percentages as numbers too, whatever their shortest text.
-    const auto got = rows_of(both.out), sr = rows_of(s.out), fr = rows_of(f.out);
+    // The rows after the record's own: each figure the program's own of
+    // each record alone; the percentages below.
+    std::string want = ",floor,floor.csv\n,span_samples,76800\n,span_aligned_by,time\n,floor_from,0\n"
+                       ",floor_to,300\n,seat_from,0\n,seat_to,300\n";
+    const auto sr = rows_of(s.out), fr = rows_of(f.out);
+    for (std::string a : {"x", "y", "z"}) {
+        want += a + ",floor_a_w," + fr.at(a + ",a_w") + "\n";
+        want += a + ",seat_a_w," + sr.at(a + ",a_w") + "\n";
+        want += a + ",floor_vdv," + fr.at(a + ",vdv") + "\n";
+        want += a + ",seat_vdv," + sr.at(a + ",vdv") + "\n";
+    }
+    want += ",transmissibility,t.csv\n,transmissibility_segment,2048\n,transmissibility_segments,74\n";
+    // SEAT % exactly 100 seat / floor of the figures of each alone.
+    const auto got = rows_of(both.out);
     for (std::string a : {"x", "y", "z"}) {
         EXPECT_EQ(number(got, a + ",seat_aw_pct"), 100 * number(sr, a + ",a_w") / number(fr, a + ",a_w"));
         EXPECT_EQ(number(got, a + ",seat_vdv_pct"), 100 * number(sr, a + ",vdv") / number(fr, a + ",vdv"));
         // The resonance amplifies: the seat above its floor.
         EXPECT_GT(number(got, a + ",seat_aw_pct"), 100);
     }
+    std::map<std::string, std::string> g = rows_of(both.out.substr(s.out.size()));
+    for (std::string a : {"x", "y", "z"})
+        for (const char *q : {",seat_aw_pct", ",seat_vdv_pct"})
+            EXPECT_EQ(g.erase(a + q), 1u);
+    EXPECT_EQ(g, rows_of(want));
+    EXPECT_EQ(std::count(both.out.begin() + std::ptrdiff_t(s.out.size()), both.out.end(), '\n'), 28);
 
     const auto t = table(slurp(d / "t.csv"));
-    ASSERT_EQ(t.size(), 2049u);
+    ASSERT_EQ(t.size(), 1025u);
     EXPECT_EQ(t[0], (std::vector<std::string>{"frequency", "x_h", "x_coherence", "y_h", "y_coherence", "z_h",
                                               "z_coherence"}));
-    EXPECT_EQ(t[1][0], "0.0625");
-    EXPECT_EQ(t[2048][0], "128");
+    EXPECT_EQ(t[1][0], "0.125");
+    EXPECT_EQ(t[1024][0], "128");
     for (int a = 0; a < 3; a++) {
         std::size_t checked = 0;
         double worst = 0;
@@ -195,20 +190,20 @@ TEST(seat_run, resonance_and_seat_percent)
             ASSERT_EQ(t[k].size(), 7u) << k;
             const double freq = std::stod(t[k][0]), h = std::stod(t[k][1 + 2 * a]),
                          coh = std::stod(t[k][2 + 2 * a]);
-            EXPECT_EQ(freq, double(k) * 0.0625);
+            EXPECT_EQ(freq, double(k) * 0.125);
             if (coh > 0.99) {
                 worst = std::max(worst, std::fabs(h / res.gain(freq, fs) - 1));
                 checked++;
             }
         }
         EXPECT_LT(worst, 0.02) << a;
-        EXPECT_GT(checked, 1000u) << a;
+        EXPECT_GT(checked, 500u) << a;
     }
 }
 
 // The seat's record a copy of the floor's from 2 s on, its time column
 // saying so: aligned by the times, |H| 1 and the coherence 1 at every
-// frequency, SEAT % 100; the span said in the report. Without time columns
+// frequency, SEAT % about 100; the span said in the report. Without time columns
 // the two are aligned by their first samples.
 TEST(seat_run, delayed_copy_aligned_by_time)
 {
@@ -230,16 +225,24 @@ TEST(seat_run, delayed_copy_aligned_by_time)
               "\n"
               "axis                            x          y          z\n"
               "  weighting, both              Wd         Wd         Wk\n" +
-                  r.out.substr(r.out.find("  a_w floor", at), r.out.find("  SEAT % from a_w", at) -
+                  r.out.substr(r.out.find("  a_w floor", at), r.out.find("  SEAT % = 100", at) -
                                                                   r.out.find("  a_w floor", at)) +
-                  "  SEAT % from a_w             100        100        100\n" +
-                  r.out.substr(r.out.find("  VDV floor", at),
-                               r.out.find("  SEAT % from VDV", at) - r.out.find("  VDV floor", at)) +
-                  "  SEAT % from VDV             100        100        100\n"
                   "  SEAT % = 100 seat / floor, each over the span, weighted with the seat\n"
                   "  axis's weighting; - where the floor does not move.\n"
                   "  t.csv: transmissibility |H| and coherence, 13 segments of 2048 samples,\n"
                   "    0.125 Hz apart\n");
+    // Each record weighed over the span as a record of its own: the seat's
+    // lead-in from its own first samples, the floor's too, so SEAT % is 100
+    // to within what the lead-in's choice makes of the first seconds.
+    const std::size_t rows_at = r.out.find("  SEAT % from a_w", at);
+    EXPECT_EQ(r.out.substr(rows_at, 22), "  SEAT % from a_w     ");
+    run_result c = record({"--floor", "floor.csv", "--csv", "seat.csv"}, d.path);
+    ASSERT_EQ(c.status, 0) << c.err;
+    const auto pct = rows_of(c.out);
+    for (std::string a : {"x", "y", "z"}) {
+        EXPECT_NEAR(number(pct, a + ",seat_aw_pct"), 100, 0.5) << a;
+        EXPECT_NEAR(number(pct, a + ",seat_vdv_pct"), 100, 0.5) << a;
+    }
     const auto t = table(slurp(d / "t.csv"));
     ASSERT_EQ(t.size(), 1025u);
     for (std::size_t k = 1; k < t.size(); k++)
@@ -275,7 +278,7 @@ TEST(seat_run, refusals)
     };
     const row rows[] = {
         {{"--floor", "slow.csv", "seat.csv"},
-         p + "slow.csv: 128 Hz, the seat's record 256 Hz: seat and floor are compared at one rate"},
+         p + "slow.csv: 200 Hz, the seat's record 256 Hz: seat and floor are compared at one rate"},
         {{"--floor", "later.csv", "seat.csv"},
          p + "later.csv: no span in common with the seat's record (by their time columns)"},
         {{"--floor", "floor.csv", "--transmissibility", "floor.csv", "seat.csv"},
@@ -286,7 +289,7 @@ TEST(seat_run, refusals)
         {{"--transmissibility", "t.csv", "seat.csv"}, p + "--transmissibility without --floor"},
         {{"--transmissibility-plot", "t.png", "seat.csv"}, p + "--transmissibility-plot without --floor"},
         {{"--floor", "floor.csv", "--transmissibility-plot", "a\nb.png", "seat.csv"},
-         p + "--transmissibility-plot a\\x0ab.png: a name with a control character; name another picture"},
+         p + "--transmissibility-plot a\\x0Ab.png: a name with a control character; name another picture"},
         {{"--floor", "floor.csv", "--transmissibility-plot", "floor.csv", "seat.csv"},
          p + "floor.csv: the floor's record: an output never replaces it"},
         {{"--floor", "floor.csv", "--transmissibility", "t.png", "--transmissibility-plot", "t.png", "seat.csv"},
@@ -305,7 +308,7 @@ TEST(seat_run, refusals)
         spit(d / "floor.csv", write_record(floor, fs, 0));
         spit(d / "seat.csv", write_record(floor, fs, 0));
         spit(d / "later.csv", write_record(floor, fs, 30));
-        spit(d / "slow.csv", write_record(floor, fs / 2, 0));
+        spit(d / "slow.csv", write_record(floor, 200, 0));
         const std::vector<std::string> before = {"floor.csv", "later.csv", "seat.csv", "slow.csv"};
         run_result r = record(w.args, d.path);
         EXPECT_EQ(r.status, 1);

@@ -219,11 +219,11 @@ struct keeper : axis_stage {
 // starts anew and ends with the second reading's samples alone.
 TEST(weigh_stage, each_gets_its_axis_as_asked)
 {
-    // 30 s at 100 Hz: x a ramp in g, z a square wave about 1 g.
+    // 30 s at 200 Hz: x a ramp in g, z a square wave about 1 g.
     std::string text = "time,x,z\n";
     char b[96];
-    for (int i = 0; i < 3000; i++)
-        text.append(b, std::size_t(std::snprintf(b, sizeof b, "%.2f,%d,%d\n", i / 100.0, i % 50, 1 + (i / 7 % 2))));
+    for (int i = 0; i < 6000; i++)
+        text.append(b, std::size_t(std::snprintf(b, sizeof b, "%.3f,%d,%d\n", i / 200.0, i % 50, 1 + (i / 7 % 2))));
     for (bool thread : {false, true}) {
         keeper x_raw, z_raw, z_less, y_none;
         reading r;
@@ -242,21 +242,21 @@ TEST(weigh_stage, each_gets_its_axis_as_asked)
         EXPECT_LT(z_offset, 4.0);
         for (keeper *k : {&x_raw, &z_raw, &z_less}) {
             EXPECT_EQ(k->starts, 1);
-            EXPECT_EQ(k->rate, 100);
-            ASSERT_EQ(k->x.size(), 3000u);
+            EXPECT_EQ(k->rate, 200);
+            ASSERT_EQ(k->x.size(), 6000u);
         }
-        for (std::size_t i = 0; i < 3000; i++) {
+        for (std::size_t i = 0; i < 6000; i++) {
             ASSERT_EQ(x_raw.x[i], 2.0 * double(i % 50)) << i;
             ASSERT_EQ(z_raw.x[i], 2.0 * (1 + (i / 7 % 2))) << i;
             ASSERT_EQ(z_less.x[i], z_raw.x[i] - z_offset) << i;
         }
     }
 
-    // Its time 1 % slow after 10 s: read twice, the stage started twice.
+    // Its time 0.3 % slow after 10 s: read twice, the stage started twice.
     std::string drift = "time,x\n";
-    for (int i = 0; i < 2000; i++)
+    for (int i = 0; i < 4000; i++)
         drift.append(b, std::size_t(std::snprintf(b, sizeof b, "%.6f,%d\n",
-                                                  i < 1000 ? i / 100.0 : 10 + (i - 1000) * 1.01 / 100, i)));
+                                                  i < 2000 ? i / 200.0 : 10 + (i - 2000) * 1.003 / 200, i)));
     keeper k;
     reading r;
     r.stages = {{ax_x, &k, stage_input::raw}};
@@ -265,6 +265,6 @@ TEST(weigh_stage, each_gets_its_axis_as_asked)
     ASSERT_NE(w.o.fs, w.o.fs_lead);
     EXPECT_EQ(k.starts, 2);
     EXPECT_EQ(k.rate, w.o.fs);
-    ASSERT_EQ(k.x.size(), 2000u);
-    EXPECT_EQ(k.x[1999], 1999);
+    ASSERT_EQ(k.x.size(), 4000u);
+    EXPECT_EQ(k.x[3999], 3999);
 }

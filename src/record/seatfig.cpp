@@ -46,6 +46,9 @@ bool span_figures(const std::string &name, const reading &base, const record_out
     }
     reading rd = base;
     rd.stages.clear();
+    rd.welch = false;
+    rd.bands = false;
+    rd.trace = 0;
     rd.from = first > 0 ? (double(first) - 0.5) / whole.fs : 0;
     rd.to = first + n < whole.samples ? (double(first + n) - 0.5) / whole.fs : 0;
     if (!read_record(name, rd, o))
