@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "base/appendf.h"
 #include "base/input.h"
 #include "base/io.h"
 #include "base/numtext.h"

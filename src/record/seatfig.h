@@ -35,9 +35,11 @@ struct record_seat {
 // The seat's samples kept by axis during its reading, less their offsets.
 using seat_keeps = sample_keep[naxes];
 
-// Reads r.floor as the seat's record seat was read, with its samples into
-// floor_keep, then each record again over the common span where it has
-// more; false having said why on standard error.
+// Reads r.floor as the seat's record seat was read, its samples kept, then
+// each record again over the common span where it has more; with the
+// table or picture asked, the cross spectra of each shared axis over the
+// span from the samples kept (seat_keep, the seat's). False having said why
+// on standard error.
 bool seat_figures(const request &r, const record_out &seat, const seat_keeps &seat_keep, record_seat &out);
 
 // The report's section, the CSV's rows, and the transmissibility table's
