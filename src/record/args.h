@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cmdline.h"
 #include "pipeline/weigh.h"
 #include "spine/options.h"
 
@@ -17,8 +18,6 @@ struct request : reading {
     spine_options spine_args;          // the spine's dose, asked for by --spine
     double hours = 0;                  // the daily exposure to the record's shocks, h; 0: not given
 };
-
-enum { args_run, args_help, args_version, args_bad };
 
 // Reads the arguments, the program's name left out, into r. For args_bad
 // err is the line to print, "corvane-record: " first, no line end.
