@@ -291,19 +291,8 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
     for (const std::string &a : args) {
         if (a == "--")
             break;
-        if (a == "--help" || a == "-h")
-            return args_help;
-        if (a == "--version")
-            return args_version;
         spread = spread || a == "--bands" || a == "--cumulative";
     }
-    // The arguments shown as the lines show file names: no control byte
-    // of theirs reaches the terminal.
-    auto fail = [&](const std::string &why) {
-        err = "corvane-assess: ";
-        show(err, reinterpret_cast<const unsigned char *>(why.data()), why.size());
-        return args_bad;
-    };
     day_in &d = r.day;
     for (int a = 0; a < naxes; a++) {
         d.action[a] = action_value;
@@ -316,90 +305,79 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
     reading records;      // how the records are read and weighed
     std::string opened;   // the last --hours as typed
     static const char *const options[] = {"--hours",     "--units",      "--action",    "--limit",
-                                          "--comfort-k", "--vdv-action", "--vdv-limit", "--csv",
-                                          "--bands",     "--cumulative", "--plot",
-                                          "--spine",     "--name"};
+                                          "--comfort-k", "--vdv-action", "--vdv-limit", "--plot",
+                                          "--name"};
+    static const char *const flags[] = {"--csv", "--bands", "--cumulative", "--spine"};
 
-    bool opts = true;   // until "--": every argument after it is an axis
-    for (std::size_t i = 0; i < args.size(); i++) {
-        const std::string &a = args[i];
-        if (opts && a == "--") {
-            opts = false;
-            continue;
-        }
-        if (!opts || a.size() < 2 || a[0] != '-') {
-            std::string why = axis_arg(a, d.ops, int(i), spread);
-            if (!why.empty())
-                return fail(why);
-            continue;
-        }
-        std::size_t eq = a.find('=');
-        std::string name = a.substr(0, eq), value;
+    command_line c;
+    c.program = "corvane-assess";
+    c.kind = [](const std::string &name) {
         const record_option kind = record_option_kind(name);
-        bool known = kind != record_option::none;
+        bool flag = kind == record_option::flag, known = kind == record_option::valued || occupant_option(name);
+        for (const char *o : flags)
+            flag = flag || name == o;
         for (const char *o : options)
             known = known || name == o;
-        known = known || occupant_option(name);
-        if (!known)
-            return fail("unknown option " + name + " (corvane-assess --help lists them)");
-        if (kind == record_option::flag || name == "--csv" || name == "--bands" || name == "--cumulative" ||
-            name == "--spine") {
-            if (eq != std::string::npos)
-                return fail(a + ": " + name + " takes no value");
-            if (kind == record_option::flag)
-                set_record_option(name, "", records);
-            else
-                (name == "--csv" ? r.csv : name == "--bands" ? r.bands : name == "--spine" ? d.spine.asked : r.curve) = true;
-            continue;
+        return flag ? option_kind::flag : known ? option_kind::valued : option_kind::none;
+    };
+    c.take = [&](const std::string &name, const std::string &value, std::size_t i) -> std::string {
+        if (name.empty())
+            return axis_arg(value, d.ops, int(i), spread);
+        if (record_option_kind(name) == record_option::flag) {
+            set_record_option(name, "", records);
+            return "";
         }
-        if (eq != std::string::npos)
-            value = a.substr(eq + 1);
-        else if (i + 1 < args.size())
-            value = args[++i];
-        else
-            return fail(name + " needs a value");
+        if (name == "--csv" || name == "--bands" || name == "--cumulative" || name == "--spine") {
+            (name == "--csv" ? r.csv : name == "--bands" ? r.bands : name == "--spine" ? d.spine.asked : r.curve) = true;
+            return "";
+        }
         std::string shown = name + " " + value;
-        if (kind == record_option::valued) {
-            if (std::string why = set_record_option(name, value, records); !why.empty())
-                return fail(why);
+        if (record_option_kind(name) == record_option::valued) {
+            return set_record_option(name, value, records);
         } else if (name == "--hours") {
             double h;
             if (!number(value, h) || !std::isfinite(h) || h <= 0)
-                return fail(shown + ": the duration is a positive number of hours");
+                return shown + ": the duration is a positive number of hours";
             if (!d.ops.empty() && !given(d.ops.back()))
-                return fail(opened + ": operation " + std::to_string(d.ops.size()) + " has no axis");
+                return opened + ": operation " + std::to_string(d.ops.size()) + " has no axis";
             d.ops.emplace_back();
             d.ops.back().hours = h;
             opened = shown;
         } else if (name == "--name") {
             // Right after its --hours: the name is the operation's, not an axis's.
             if (d.ops.empty() || given(d.ops.back()) || !d.ops.back().name.empty())
-                return fail(shown + ": a name follows its operation's --hours, as --hours 4 --name loader");
+                return shown + ": a name follows its operation's --hours, as --hours 4 --name loader";
             if (value.empty())
-                return fail("--name needs a text, as --hours 4 --name loader");
+                return "--name needs a text, as --hours 4 --name loader";
             d.ops.back().name = value;
         } else if (occupant_option(name)) {
-            if (std::string why = take_occupant_option(name, value, d.spine); !why.empty())
-                return fail(why);
+            return take_occupant_option(name, value, d.spine);
         } else if (name == "--plot") {
             if (value.empty())
-                return fail("--plot needs the name of the picture");
+                return "--plot needs the name of the picture";
             r.plot = value;
         } else if (name == "--units") {
             std::string u = lower(value);
             if (u != "g" && u != "si")
-                return fail(shown + ": units are g (G^2/Hz) or si ((m/s^2)^2/Hz)");
+                return shown + ": units are g (G^2/Hz) or si ((m/s^2)^2/Hz)";
             units = u == "g" ? 1 : 2;
         } else if (name == "--comfort-k") {
             if (!axis_values(value, d.comfort_k, true))
-                return fail(shown + ": give one factor, or three for x, y and z, each 0 or more");
+                return shown + ": give one factor, or three for x, y and z, each 0 or more";
         } else if (name == "--vdv-action" || name == "--vdv-limit") {
             if (!axis_values(value, name == "--vdv-action" ? d.vdv_action : d.vdv_limit, false))
-                return fail(shown + ": give one value, or three for x, y and z, each a positive number of m/s^1.75");
+                return shown + ": give one value, or three for x, y and z, each a positive number of m/s^1.75";
         } else if (!axis_values(value, name == "--action" ? d.action : d.limit, false)) {
-            return fail(shown + ": give one value, or three for x, y and z, each a positive number of m/s^2");
+            return shown + ": give one value, or three for x, y and z, each a positive number of m/s^2";
         }
-    }
+        return "";
+    };
+    if (int status = take_arguments(c, args, err); status != args_run)
+        return status;
+    auto fail = [&](const std::string &why) {
+        err = refused(c.program, why);
+        return args_bad;
+    };
 
     d.header = records.header;
     d.tau = records.tau;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assess/assess.h"
+#include "base/cmdline.h"
 
 struct request {
     day_in day;
@@ -14,11 +15,8 @@ struct request {
     std::string plot;   // the picture of the day to draw, or ""
 };
 
-enum { args_run, args_help, args_version, args_bad };
-
 // Reads the arguments, the program's name left out, into r. For args_bad
-// err is the line to print, "corvane-assess: " first, no line end, its
-// bytes outside printable ASCII shown as \xNN.
+// err is the line to print, as refused() gives it.
 int parse_args(const std::vector<std::string> &args, request &r, std::string &err);
 
 extern const char usage[];

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/cmdline.h"
 #include "base/say.h"
 #include "base/units.h"
 #include "base/words.h"
@@ -97,124 +98,102 @@ static std::string columns_arg(const std::string &list, std::vector<column_role>
 
 int parse_args(const std::vector<std::string> &args, request &r, std::string &err)
 {
-    for (const std::string &a : args) {
-        if (a == "--")
-            break;
-        if (a == "--help" || a == "-h")
-            return args_help;
-        if (a == "--version")
-            return args_version;
-    }
-    // The arguments shown as the lines show file names: no control byte
-    // of theirs reaches the terminal.
-    auto fail = [&](const std::string &why) {
-        err = "corvane-record: " + shown(why);
-        return args_bad;
-    };
     static const char *const valued[] = {"--columns", "--rate", "--units", "--comfort-k", "--psd", "--segment",
                                          "--weighted", "--hours", "--no-contact", "--floor",
                                          "--transmissibility", "--transmissibility-plot"};
-    bool opts = true;   // until "--": the argument after it is the record
     std::string from = "--from 0", to;   // the stretch as asked
-    for (std::size_t i = 0; i < args.size(); i++) {
-        const std::string &a = args[i];
-        if (opts && a == "--") {
-            opts = false;
-            continue;
-        }
-        if (!opts || a.size() < 2 || a[0] != '-') {
-            if (!r.input.empty())
-                return fail(a + ": one record a run (" + r.input + " is given already)");
-            r.input = a;
-            continue;
-        }
-        std::size_t eq = a.find('=');
-        std::string name = a.substr(0, eq), value;
+    command_line c;
+    c.program = "corvane-record";
+    c.kind = [](const std::string &name) {
         const record_option kind = record_option_kind(name);
-        bool flag = kind == record_option::flag || name == "--csv" || name == "--bands" || name == "--spine";
-        bool known = kind == record_option::valued;
+        if (kind == record_option::flag || name == "--csv" || name == "--bands" || name == "--spine")
+            return option_kind::flag;
+        bool known = kind == record_option::valued || occupant_option(name);
         for (const char *o : valued)
             known = known || name == o;
-        known = known || occupant_option(name);
-        if (flag) {
-            if (eq != std::string::npos)
-                return fail(a + ": " + name + " takes no value");
+        return known ? option_kind::valued : option_kind::none;
+    };
+    c.take = [&](const std::string &name, const std::string &value, std::size_t) -> std::string {
+        if (name.empty()) {
+            if (!r.input.empty())
+                return value + ": one record a run (" + r.input + " is given already)";
+            r.input = value;
+            return "";
+        }
+        if (record_option_kind(name) == record_option::flag || name == "--csv" || name == "--bands" ||
+            name == "--spine") {
             r.csv = r.csv || name == "--csv";
             r.bands = r.bands || name == "--bands";
             r.spine_args.asked = r.spine_args.asked || name == "--spine";
             set_record_option(name, "", r);
-            continue;
+            return "";
         }
-        if (!known)
-            return fail("unknown option " + name + " (corvane-record --help lists them)");
-        if (eq != std::string::npos)
-            value = a.substr(eq + 1);
-        else if (i + 1 < args.size())
-            value = args[++i];
-        else
-            return fail(name + " needs a value");
         std::string shown = name + " " + value;
         double v;
         if (name == "--columns") {
             r.columns.clear();
-            if (std::string why = columns_arg(value, r.columns); !why.empty())
-                return fail(why);
+            return columns_arg(value, r.columns);
         } else if (name == "--rate") {
             if (std::string why = rate_why(value, v); !why.empty())
-                return fail(shown + ": " + why);
+                return shown + ": " + why;
             r.rate = v;
         } else if (name == "--units") {
             std::string u = lower(value);
             if (u != "g" && u != "si")
-                return fail(shown + ": units are si (m/s^2) or g (9.81 m/s^2)");
+                return shown + ": units are si (m/s^2) or g (9.81 m/s^2)";
             r.gravity = u == "g" ? g_si : 1;
-        } else if (kind == record_option::valued) {
+        } else if (record_option_kind(name) == record_option::valued) {
             if (std::string why = set_record_option(name, value, r); !why.empty())
-                return fail(why);
+                return why;
             (name == "--from" ? from : name == "--to" ? to : shown) = shown;
         } else if (name == "--comfort-k") {
             if (!axis_values(value, r.comfort_k, true))
-                return fail(shown + ": give one factor, or three for x, y and z, each 0 or more");
+                return shown + ": give one factor, or three for x, y and z, each 0 or more";
         } else if (name == "--psd") {
             if (value.empty())
-                return fail("--psd needs a name");
+                return "--psd needs a name";
             r.psd = value;
         } else if (name == "--segment") {
             // A power of two: a length with a large prime factor would
             // make each segment's transform take minutes, or hours.
             if (!finite_number(value, v) || v < 16 || v > (1 << 24) || std::exp2(std::round(std::log2(v))) != v)
-                return fail(shown + ": a segment is a power of two from 16 to 16777216 samples");
+                return shown + ": a segment is a power of two from 16 to 16777216 samples";
             r.segment = std::size_t(v);
         } else if (name == "--hours") {
             if (!finite_number(value, v) || v <= 0 || v > 24)
-                return fail(shown + ": the daily exposure is a number of hours, above 0 and at most 24");
+                return shown + ": the daily exposure is a number of hours, above 0 and at most 24";
             r.hours = v;
         } else if (name == "--no-contact") {
-            if (std::string why = take_spans(value, r.spine_args.no_contact); !why.empty())
-                return fail(why);
+            return take_spans(value, r.spine_args.no_contact);
         } else if (name == "--floor" || name == "--transmissibility" || name == "--transmissibility-plot") {
             if (value.empty())
-                return fail(name + " needs a file name");
+                return name + " needs a file name";
             // gnuplot takes the picture's name on one line of its script.
             if (name == "--transmissibility-plot")
-                for (char c : value)
-                    if ((unsigned char)c < 0x20)
-                        return fail(shown + ": a name with a control character; name another picture");
+                for (char ch : value)
+                    if ((unsigned char)ch < 0x20)
+                        return shown + ": a name with a control character; name another picture";
             (name == "--floor" ? r.floor : name == "--transmissibility" ? r.transmissibility : r.transmissibility_plot) =
                 value;
         } else if (occupant_option(name)) {
-            if (std::string why = take_occupant_option(name, value, r.spine_args); !why.empty())
-                return fail(why);
+            return take_occupant_option(name, value, r.spine_args);
         } else {
             if (value.empty())
-                return fail("--weighted needs a file name");
+                return "--weighted needs a file name";
             r.weighted = value;
         }
-    }
+        return "";
+    };
+    if (int status = take_arguments(c, args, err); status != args_run)
+        return status;
+    auto fail = [&](const std::string &why) {
+        err = refused(c.program, why);
+        return args_bad;
+    };
     if (r.input.empty())
         return fail("no record: name one, as corvane-record seat.csv (corvane-record --help tells more)");
-    for (const column_role &c : r.columns)
-        if (c.axis == col_time && r.rate > 0)
+    for (const column_role &col : r.columns)
+        if (col.axis == col_time && r.rate > 0)
             return fail("--rate and a time column: the time column gives the rate; name it - to give --rate");
     if (std::string why = window_why(r.from, r.to, from + " and " + to); !why.empty())
         return fail(why);

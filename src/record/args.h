@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cmdline.h"
 #include "pipeline/weigh.h"
 #include "spine/options.h"
 
@@ -20,8 +21,6 @@ struct request : reading {
     std::string transmissibility;      // the seat's transmissibility table's file; empty: none
     std::string transmissibility_plot; // its picture's file, a PNG; empty: none
 };
-
-enum { args_run, args_help, args_version, args_bad };
 
 // Reads the arguments, the program's name left out, into r. For args_bad
 // err is the line to print, "corvane-record: " first, no line end.
