@@ -246,8 +246,8 @@ TEST(seat_run, delayed_copy_aligned_by_time)
     const auto t = table(slurp(d / "t.csv"));
     ASSERT_EQ(t.size(), 1025u);
     for (std::size_t k = 1; k < t.size(); k++)
-        for (int c = 1; c < 7; c++)
-            ASSERT_NEAR(std::stod(t[k][std::size_t(c)]), 1, 1e-9) << k << " " << c;
+        for (int col = 1; col < 7; col++)
+            ASSERT_NEAR(std::stod(t[k][std::size_t(col)]), 1, 1e-9) << k << " " << col;
 
     // The same without time columns: by the first samples, the common span
     // the seat's length.

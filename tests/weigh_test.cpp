@@ -247,7 +247,7 @@ TEST(weigh_stage, each_gets_its_axis_as_asked)
         }
         for (std::size_t i = 0; i < 6000; i++) {
             ASSERT_EQ(x_raw.x[i], 2.0 * double(i % 50)) << i;
-            ASSERT_EQ(z_raw.x[i], 2.0 * (1 + (i / 7 % 2))) << i;
+            ASSERT_EQ(z_raw.x[i], 2.0 * double(1 + (i / 7 % 2))) << i;
             ASSERT_EQ(z_less.x[i], z_raw.x[i] - z_offset) << i;
         }
     }
