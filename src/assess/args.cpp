@@ -54,6 +54,8 @@ const char usage[] =
     "  --vdv-limit V    exposure limit value VDV, m/s^1.75 (21); V, or VX,VY,VZ\n"
     "  --comfort-k K    factors k of a_v (1, seat surface); K, or KX,KY,KZ\n"
     "  --csv            the figures as CSV, one a line, instead of the report\n"
+    "  --wide           the figures as CSV, a row per operation and axis, a column\n"
+    "                   per figure, instead of the report (--csv or not)\n"
     "  --bands          instead of the day, where each file's a_w lies: its\n"
     "                   one-third-octave bands (with --csv, as CSV); --hours may\n"
     "                   be left out\n"
@@ -318,7 +320,7 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
     static const char *const options[] = {"--hours",     "--units",      "--action",    "--limit",
                                           "--comfort-k", "--vdv-action", "--vdv-limit", "--csv",
                                           "--bands",     "--cumulative", "--plot",
-                                          "--spine",     "--name"};
+                                          "--spine",     "--name",       "--wide"};
 
     bool opts = true;   // until "--": every argument after it is an axis
     for (std::size_t i = 0; i < args.size(); i++) {
@@ -343,11 +345,13 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         if (!known)
             return fail("unknown option " + name + " (corvane-assess --help lists them)");
         if (kind == record_option::flag || name == "--csv" || name == "--bands" || name == "--cumulative" ||
-            name == "--spine") {
+            name == "--spine" || name == "--wide") {
             if (eq != std::string::npos)
                 return fail(a + ": " + name + " takes no value");
             if (kind == record_option::flag)
                 set_record_option(name, "", records);
+            else if (name == "--wide")
+                r.wide = true;
             else
                 (name == "--csv" ? r.csv : name == "--bands" ? r.bands : name == "--spine" ? d.spine.asked : r.curve) = true;
             continue;
@@ -409,6 +413,8 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         return fail(why);
     if (r.bands && r.curve)
         return fail("--bands and --cumulative: give one of them");
+    if (spread && r.wide)
+        return fail(std::string(r.bands ? "--bands" : "--cumulative") + " and --wide: the wide form is of the day");
     if (spread && !r.plot.empty())
         return fail(std::string(r.bands ? "--bands" : "--cumulative") + " and --plot: the picture is of the day");
     if (d.ops.empty())

@@ -11,7 +11,7 @@
 #include "weighting/tables.h"
 
 const char usage[] =
-    "Usage: corvane-record [OPTION]... RECORD\n"
+    "Usage: corvane-record [OPTION]... RECORD...\n"
     "Weights a measured acceleration record in time per ISO 2631-1 and reports\n"
     "per axis a_w, the peak and crest factor, the MTVV, the VDV, their ratios to\n"
     "a_w, the eVDV and (Wf) the MSDV, and the vibration total value a_v.\n"
@@ -33,6 +33,9 @@ const char usage[] =
     "                    Wf 0.1 Hz)\n"
     "  --weighted FILE   writes the weighted record to FILE\n"
     "  --csv             the figures as CSV, one a line, instead of the report\n"
+    "  --wide            the figures as CSV, a row per record and axis, a column\n"
+    "                    per figure, instead of the report (--csv or not)\n"
+    "  --threads 1|2     records weighed at once, or one record's two halves (2)\n"
     "  --bands           instead of the figures, where each axis's a_w lies: its\n"
     "                    one-third-octave bands from the whole weighted record\n"
     "                    (with --csv, as CSV)\n"
@@ -44,8 +47,10 @@ const char usage[] =
     "  --sex male|female, --start-age YEARS, --years N, --days N\n"
     "                    the occupant and the exposure's years and days a year:\n"
     "                    the health assessment of the spine (with --hours)\n"
-    "  --                ends the options: the argument after it is the record\n"
+    "  --                ends the options: the arguments after it are records\n"
     "  -h, --help, --version\n"
+    "\n"
+    "Several records are each weighed as alone, with the same options.\n"
     "\n"
     "Example: corvane-record seat.csv\n";
 
@@ -105,8 +110,8 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         return args_bad;
     };
     static const char *const valued[] = {"--columns", "--rate", "--units", "--comfort-k", "--psd", "--segment",
-                                         "--weighted", "--hours", "--no-contact"};
-    bool opts = true;   // until "--": the argument after it is the record
+                                         "--weighted", "--hours", "--no-contact", "--threads"};
+    bool opts = true;   // until "--": the arguments after it are records
     std::string from = "--from 0", to;   // the stretch as asked
     for (std::size_t i = 0; i < args.size(); i++) {
         const std::string &a = args[i];
@@ -115,15 +120,14 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             continue;
         }
         if (!opts || a.size() < 2 || a[0] != '-') {
-            if (!r.input.empty())
-                return fail(a + ": one record a run (" + r.input + " is given already)");
-            r.input = a;
+            r.inputs.push_back(a);
             continue;
         }
         std::size_t eq = a.find('=');
         std::string name = a.substr(0, eq), value;
         const record_option kind = record_option_kind(name);
-        bool flag = kind == record_option::flag || name == "--csv" || name == "--bands" || name == "--spine";
+        bool flag = kind == record_option::flag || name == "--csv" || name == "--bands" || name == "--spine" ||
+                    name == "--wide";
         bool known = kind == record_option::valued;
         for (const char *o : valued)
             known = known || name == o;
@@ -133,6 +137,7 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
                 return fail(a + ": " + name + " takes no value");
             r.csv = r.csv || name == "--csv";
             r.bands = r.bands || name == "--bands";
+            r.wide = r.wide || name == "--wide";
             r.spine_args.asked = r.spine_args.asked || name == "--spine";
             set_record_option(name, "", r);
             continue;
@@ -177,6 +182,10 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             if (!finite_number(value, v) || v < 16 || v > (1 << 24) || std::exp2(std::round(std::log2(v))) != v)
                 return fail(shown + ": a segment is a power of two from 16 to 16777216 samples");
             r.segment = std::size_t(v);
+        } else if (name == "--threads") {
+            if (value != "1" && value != "2")
+                return fail(shown + ": 1 or 2 threads");
+            r.threads = value[0] - '0';
         } else if (name == "--hours") {
             if (!finite_number(value, v) || v <= 0 || v > 24)
                 return fail(shown + ": the daily exposure is a number of hours, above 0 and at most 24");
@@ -193,8 +202,13 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             r.weighted = value;
         }
     }
-    if (r.input.empty())
+    if (r.inputs.empty())
         return fail("no record: name one, as corvane-record seat.csv (corvane-record --help tells more)");
+    r.input = r.inputs[0];
+    // One file a run: a second record would replace the first's.
+    if (r.inputs.size() > 1 && (!r.weighted.empty() || !r.psd.empty()))
+        return fail(std::string(r.weighted.empty() ? "--psd" : "--weighted") + " with " +
+                    std::to_string(r.inputs.size()) + " records: it writes one record's files; name one record");
     for (const column_role &c : r.columns)
         if (c.axis == col_time && r.rate > 0)
             return fail("--rate and a time column: the time column gives the rate; name it - to give --rate");
@@ -205,6 +219,8 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
     if (!r.spine_args.asked && (r.hours > 0 || !r.spine_args.no_contact.empty() || r.spine_args.given))
         return fail(std::string(r.hours > 0 ? "--hours" : !r.spine_args.no_contact.empty() ? "--no-contact" : "--sex, --start-age, --years or --days") +
                     " without --spine");
+    if (r.bands && r.wide)
+        return fail("--bands and --wide: the bands come instead of the figures; give one");
     if (r.bands && r.spine_args.asked)
         return fail("--bands and --spine: the bands come instead of the figures, the dose beside them; give one");
     if (std::string why = check_occupant(r.spine_args); !why.empty())

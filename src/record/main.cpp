@@ -1,25 +1,37 @@
-// corvane-record: a measured acceleration record weighted in time, with
+// corvane-record: measured acceleration records weighted in time, with
 // every figure of ISO 2631-1 per axis.
-#include <cmath>
+#include <atomic>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/emit.h"
-#include "base/fileid.h"
-#include "base/input.h"
-#include "base/io.h"
+#include "base/numtext.h"
 #include "base/say.h"
+#include "base/worker.h"
 #include "record/args.h"
-#include "record/bands.h"
-#include "base/say_at.h"
-#include "record/outputs.h"
-#include "record/report.h"
-#include "record/spinefig.h"
-#include "pipeline/weigh.h"
+#include "record/each.h"
 
 const char progname[] = "corvane-record";
+
+namespace {
+
+// Records taken in turn by the thread that comes for one, each result in
+// its place: the order given, whatever the timing.
+struct shared_records {
+    const request *r;
+    std::vector<record_result> *results;
+    std::atomic<std::size_t> next{0};
+};
+
+void take_records(void *arg)
+{
+    shared_records &s = *static_cast<shared_records *>(arg);
+    for (std::size_t i; (i = s.next++) < s.results->size();)
+        (*s.results)[i] = weigh_each(*s.r, s.r->inputs[i], false);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -35,50 +47,38 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const char *name = r.input.c_str();
-    int e;
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(open_input(name, e), io_close);
-    if (!in) {
-        say_failed(name, e);
-        return 1;
+    const std::size_t n = r.inputs.size();
+    std::vector<record_result> results(n);
+    if (n == 1) {
+        results[0] = weigh_each(r, r.input, r.threads > 1);
+    } else {
+        // Two records at once, each in one thread: a record's own two
+        // threads wait on each other block by block.
+        shared_records s{&r, &results};
+        worker w(r.threads > 1);
+        w.run(take_records, &s);
+        take_records(&s);
+        w.wait();
     }
 
-    outputs out(r);
-    if (!out.open(key_of(in.get())))
-        return 1;
-    // The spine's dose takes z beside the weighting, only when asked for.
-    spine_feed feed(r.keep_offset, r.spine_args.no_contact);
-    if (r.spine_args.asked)
-        r.spine = &feed;
-    record_out o;
-    record_fault f;
-    if (!weigh_record(in.get(), r, out.weighted(), o, f)) {
-        if (f.writing)
-            say_failed(r.weighted.c_str(), f.err);
-        else
-            say_fault(r.input, f.err, f.line, f.why, f.text);
-        return 1;
+    std::string text = csv_header(r);
+    bool failed = false;
+    for (std::size_t i = 0; i < n; i++) {
+        const record_result &one = results[i];
+        failed = failed || one.failed;
+        if (n > 1 && !r.csv && !r.wide) {
+            text += (i ? "\n" : "") + std::string("==== ") + std::to_string(i + 1) + " of " + std::to_string(n) +
+                    ": " + shown(r.inputs[i]) + "\n\n";
+            if (!one.has_figures)
+                text += "No figures: " + one.fault + "\n";
+        } else if (n > 1 && r.csv && !r.wide && !r.bands && !one.has_figures) {
+            text += ",record," + field(r.inputs[i]) + "\n,fault," + field(one.fault) + "\n";
+        }
+        text += one.out;
     }
-    // Every figure is finite (weigh_record sees to it); the factors of a_v
-    // can still take it past the largest number.
-    if (!std::isfinite(total_value(r, o))) {
-        say(lead(name) + ": a_v is beyond the range of numbers with these --comfort-k factors");
-        return 1;
-    }
-    if (!out.finish(o))
-        return 1;
-    if (r.bands)
-        return emit(r.csv ? bands_csv(r, o) : bands_report(r, o), true);
-    if (!r.spine_args.asked)
-        return emit(r.csv ? csv(r, o) : report(r, o), true);
-    // A record without a dose still gets its other figures, then the line
-    // that says why.
-    const record_spine sp = spine_figures(r, feed.finish());
-    const record_spine *with = sp.fault.empty() ? &sp : nullptr;
-    int status = emit(r.csv ? csv(r, o, with) : report(r, o, with), true);
-    if (!sp.fault.empty()) {
-        say(lead(name) + ": " + sp.fault);
-        return 1;
-    }
-    return status;
+    const int status = text.empty() ? 0 : emit(text, true);
+    for (const record_result &one : results)
+        for (const std::string &line : one.lines)
+            say(line);
+    return failed ? 1 : status;
 }
