@@ -88,7 +88,7 @@ const figure_column figure_columns[] = {
     {"a_v_m/s2", "m/s^2", "the vibration total value of the axes beside it",
      [](const axis_figures &a) { return number(a.a_v); }},
     {"flags", "", "short codes, blank-separated", figure_flags},
-    {"pad_turned_m/s2", "m/s^2", "the first seconds' mean of an axis the pad's turn concerns",
+    {"pad_turned_m/s2", "m/s^2", "its first seconds' mean, the pad turned",
      [](const axis_figures &a) { return a.turned && a.faults ? number(a.faults->lead_mean) : std::string(); }},
     {"clipped_high_m/s2", "m/s^2", "the value the axis is clipped at, above",
      [](const axis_figures &a) {
@@ -130,7 +130,7 @@ const figure_column figure_columns[] = {
          const instrument_faults *i = faulty(a);
          return i && i->dropouts ? number(i->dropout_time) : std::string();
      }},
-    {"sensor_rate_hz", "Hz", "the rate of a slower sensor whose values the axis holds",
+    {"sensor_rate_hz", "Hz", "a slower sensor's rate, its values held",
      [](const axis_figures &a) {
          const instrument_faults *i = faulty(a);
          return i && i->sensor_rate > 0 ? number(i->sensor_rate) : std::string();
