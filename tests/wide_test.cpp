@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,9 @@ std::string make_record(double fs, double seconds, double fx, double shock)
     const long n = std::lround(fs * seconds);
     for (long i = 0; i < n; i++) {
         const double t = double(i) / fs;
-        const double z = 9.81 + 0.4 * std::sin(2 * M_PI * 4 * t) + (i == n / 2 ? shock : 0);
+        const double z = 9.81 + 0.4 * std::sin(2 * std::numbers::pi * 4 * t) + (i == n / 2 ? shock : 0);
         text.append(b, std::size_t(std::snprintf(b, sizeof b, "%.9g,%.9g,%.9g,%.9g\n", t,
-                                                 0.3 * std::sin(2 * M_PI * fx * t), 0.1 * std::cos(2 * M_PI * 2 * t), z)));
+                                                 0.3 * std::sin(2 * std::numbers::pi * fx * t), 0.1 * std::cos(2 * std::numbers::pi * 2 * t), z)));
     }
     return text;
 }
