@@ -1103,7 +1103,11 @@ TEST(record_run, bad_input)
         {{"--weighted", "folder", "good.csv"}, p + "folder: Is a directory"},
         {{"--weighted", "nodir/w.csv", "good.csv"}, p + "nodir/w.csv: No such file or directory"},
         {{}, p + "no record: name one, as corvane-record seat.csv (corvane-record --help tells more)"},
-        {{"a.csv", "b.csv"}, p + "b.csv: one record a run (a.csv is given already)"},
+        {{"--weighted", "w.csv", "a.csv", "b.csv"},
+         p + "--weighted with 2 records: it writes one record's files; name one record"},
+        {{"--psd", "p", "a.csv", "b.csv", "c.csv"}, p + "--psd with 3 records: it writes one record's files; name one record"},
+        {{"--wide", "--bands", "good.csv"}, p + "--bands and --wide: the bands come instead of the figures; give one"},
+        {{"--threads", "3", "good.csv"}, p + "--threads 3: 1 or 2 threads"},
         {{"--bogus", "good.csv"}, p + "unknown option --bogus (corvane-record --help lists them)"},
         {{"--csv=yes", "good.csv"}, p + "--csv=yes: --csv takes no value"},
         {{"good.csv", "--rate"}, p + "--rate needs a value"},
@@ -1340,7 +1344,10 @@ TEST(record_run, names_shown_escaped)
     spit(d / odd, make_record(200, 12, [](double t) { return std::vector<double>{std::sin(9 * t), 0, 1}; }));
     run_result got = record({"a.csv", "\x1b]0;OWNED\x07"}, d.path);
     EXPECT_EQ(got.status, 1);
-    EXPECT_EQ(got.err, "corvane-record: \\x1B]0;OWNED\\x07: one record a run (a.csv is given already)\n");
+    EXPECT_EQ(got.err, "corvane-record: a.csv: No such file or directory\n"
+                       "corvane-record: \\x1B]0;OWNED\\x07: No such file or directory\n");
+    EXPECT_EQ(got.out, "==== 1 of 2: a.csv\n\nNo figures: No such file or directory\n\n"
+                       "==== 2 of 2: \\x1B]0;OWNED\\x07\n\nNo figures: No such file or directory\n");
     got = record({"--rate", "\x1b[2J", "a.csv"}, d.path);
     EXPECT_EQ(got.err, "corvane-record: --rate \\x1B[2J: the rate is a positive number of samples a second\n");
     got = record({"--columns", "time,x", "--psd", "p\n", "--weighted", "w\x9b.csv", odd}, d.path);
@@ -1363,7 +1370,7 @@ TEST(record_run, help_and_version)
     r = record({"--tau", "0", "--help"}, d.path);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out.rfind("Usage: corvane-record [OPTION]... RECORD\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("Usage: corvane-record [OPTION]... RECORD...\n", 0), 0u) << r.out;
     std::size_t wide = 0;
     for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
         wide = std::max(wide, end - at);

@@ -54,6 +54,8 @@ const char usage[] =
     "  --vdv-limit V    exposure limit value VDV, m/s^1.75 (21); V, or VX,VY,VZ\n"
     "  --comfort-k K    factors k of a_v (1, seat surface); K, or KX,KY,KZ\n"
     "  --csv            the figures as CSV, one a line, instead of the report\n"
+    "  --wide           the figures as CSV, a row per operation and axis, a column\n"
+    "                   per figure, instead of the report (--csv or not)\n"
     "  --bands          instead of the day, where each file's a_w lies: its\n"
     "                   one-third-octave bands (with --csv, as CSV); --hours may\n"
     "                   be left out\n"
@@ -307,7 +309,7 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
     static const char *const options[] = {"--hours",     "--units",      "--action",    "--limit",
                                           "--comfort-k", "--vdv-action", "--vdv-limit", "--plot",
                                           "--name"};
-    static const char *const flags[] = {"--csv", "--bands", "--cumulative", "--spine"};
+    static const char *const flags[] = {"--csv", "--bands", "--cumulative", "--spine", "--wide"};
 
     command_line c;
     c.program = "corvane-assess";
@@ -325,6 +327,10 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             return axis_arg(value, d.ops, int(i), spread);
         if (record_option_kind(name) == record_option::flag) {
             set_record_option(name, "", records);
+            return "";
+        }
+        if (name == "--wide") {
+            r.wide = true;
             return "";
         }
         if (name == "--csv" || name == "--bands" || name == "--cumulative" || name == "--spine") {
@@ -387,6 +393,8 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         return fail(why);
     if (r.bands && r.curve)
         return fail("--bands and --cumulative: give one of them");
+    if (spread && r.wide)
+        return fail(std::string(r.bands ? "--bands" : "--cumulative") + " and --wide: the wide form is of the day");
     if (spread && !r.plot.empty())
         return fail(std::string(r.bands ? "--bands" : "--cumulative") + " and --plot: the picture is of the day");
     if (d.ops.empty())

@@ -10,6 +10,7 @@
 struct request {
     day_in day;
     bool csv = false;   // the CSV form instead of the report
+    bool wide = false;  // the wide CSV, a row per operation and axis, instead
     bool bands = false; // each file's one-third-octave bands instead of the day
     bool curve = false; // each file's build-up over frequency, as CSV, instead of the day
     std::string plot;   // the picture of the day to draw, or ""

@@ -124,11 +124,11 @@ int main(int argc, char **argv)
             }
     }
     if (!r.day.spine.asked)
-        return emit(r.csv ? csv(r.day, o) : report(r.day, o), true);
+        return emit(r.wide ? wide(r.day) : r.csv ? csv(r.day, o) : report(r.day, o), true);
     // A record of z without a dose still leaves the day's other figures,
     // then the line that says why.
     const spine_day sp = spine_of_day(r.day);
-    int status = emit(r.csv ? csv(r.day, o, &sp) : report(r.day, o, &sp), true);
+    int status = emit(r.wide ? wide(r.day) : r.csv ? csv(r.day, o, &sp) : report(r.day, o, &sp), true);
     if (!sp.fault.empty()) {
         say("corvane-assess: " + sp.fault);
         return 1;

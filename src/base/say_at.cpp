@@ -1,8 +1,10 @@
 #include "base/say_at.h"
 
+#include <cstring>
+
 #include "base/say.h"
 
-void say_at(const std::string &name, long long line, const std::string &why, const std::string &text)
+static std::string at_line(const std::string &name, long long line, const std::string &why, const std::string &text)
 {
     std::string m = lead(name.c_str());
     if (line > 0) {
@@ -16,7 +18,18 @@ void say_at(const std::string &name, long long line, const std::string &why, con
         show(m, reinterpret_cast<const unsigned char *>(text.data()), text.size(), true);
         m += '"';
     }
-    say(m);
+    return m;
+}
+
+void say_at(const std::string &name, long long line, const std::string &why, const std::string &text)
+{
+    say(at_line(name, line, why, text));
+}
+
+std::string fault_line(const std::string &name, int err, long long line, const std::string &why,
+                       const std::string &text)
+{
+    return err ? lead(name.c_str()) + ": " + std::strerror(err) : at_line(name, line, why, text);
 }
 
 void say_fault(const std::string &name, int err, long long line, const std::string &why, const std::string &text)

@@ -12,7 +12,7 @@
 #include "weighting/tables.h"
 
 const char usage[] =
-    "Usage: corvane-record [OPTION]... RECORD\n"
+    "Usage: corvane-record [OPTION]... RECORD...\n"
     "Weights a measured acceleration record in time per ISO 2631-1 and reports\n"
     "per axis a_w, the peak and crest factor, the MTVV, the VDV, their ratios to\n"
     "a_w, the eVDV and (Wf) the MSDV, and the vibration total value a_v.\n"
@@ -34,6 +34,9 @@ const char usage[] =
     "                    Wf 0.1 Hz)\n"
     "  --weighted FILE   writes the weighted record to FILE\n"
     "  --csv             the figures as CSV, one a line, instead of the report\n"
+    "  --wide            the figures as CSV, a row per record and axis, a column\n"
+    "                    per figure, instead of the report (--csv or not)\n"
+    "  --threads 1|2     records weighed at once, or one record's two halves (2)\n"
     "  --bands           instead of the figures, where each axis's a_w lies: its\n"
     "                    one-third-octave bands from the whole weighted record\n"
     "                    (with --csv, as CSV)\n"
@@ -52,8 +55,10 @@ const char usage[] =
     "                    by frequency to FILE (with --floor)\n"
     "  --transmissibility-plot PNG\n"
     "                    draws them into PNG by gnuplot (with --floor)\n"
-    "  --                ends the options: the argument after it is the record\n"
+    "  --                ends the options: the arguments after it are records\n"
     "  -h, --help, --version\n"
+    "\n"
+    "Several records are each weighed as alone, with the same options.\n"
     "\n"
     "Example: corvane-record seat.csv\n";
 
@@ -100,13 +105,14 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
 {
     static const char *const valued[] = {"--columns", "--rate", "--units", "--comfort-k", "--psd", "--segment",
                                          "--weighted", "--hours", "--no-contact", "--floor",
-                                         "--transmissibility", "--transmissibility-plot"};
+                                         "--transmissibility", "--transmissibility-plot", "--threads"};
     std::string from = "--from 0", to;   // the stretch as asked
     command_line c;
     c.program = "corvane-record";
     c.kind = [](const std::string &name) {
         const record_option kind = record_option_kind(name);
-        if (kind == record_option::flag || name == "--csv" || name == "--bands" || name == "--spine")
+        if (kind == record_option::flag || name == "--csv" || name == "--bands" || name == "--spine" ||
+            name == "--wide")
             return option_kind::flag;
         bool known = kind == record_option::valued || occupant_option(name);
         for (const char *o : valued)
@@ -115,15 +121,14 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
     };
     c.take = [&](const std::string &name, const std::string &value, std::size_t) -> std::string {
         if (name.empty()) {
-            if (!r.input.empty())
-                return value + ": one record a run (" + r.input + " is given already)";
-            r.input = value;
+            r.inputs.push_back(value);
             return "";
         }
         if (record_option_kind(name) == record_option::flag || name == "--csv" || name == "--bands" ||
-            name == "--spine") {
+            name == "--spine" || name == "--wide") {
             r.csv = r.csv || name == "--csv";
             r.bands = r.bands || name == "--bands";
+            r.wide = r.wide || name == "--wide";
             r.spine_args.asked = r.spine_args.asked || name == "--spine";
             set_record_option(name, "", r);
             return "";
@@ -159,6 +164,10 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             if (!finite_number(value, v) || v < 16 || v > (1 << 24) || std::exp2(std::round(std::log2(v))) != v)
                 return shown + ": a segment is a power of two from 16 to 16777216 samples";
             r.segment = std::size_t(v);
+        } else if (name == "--threads") {
+            if (value != "1" && value != "2")
+                return shown + ": 1 or 2 threads";
+            r.threads = value[0] - '0';
         } else if (name == "--hours") {
             if (!finite_number(value, v) || v <= 0 || v > 24)
                 return shown + ": the daily exposure is a number of hours, above 0 and at most 24";
@@ -190,8 +199,13 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         err = refused(c.program, why);
         return args_bad;
     };
-    if (r.input.empty())
+    if (r.inputs.empty())
         return fail("no record: name one, as corvane-record seat.csv (corvane-record --help tells more)");
+    r.input = r.inputs[0];
+    // One file a run: a second record would replace the first's.
+    if (r.inputs.size() > 1 && (!r.weighted.empty() || !r.psd.empty()))
+        return fail(std::string(r.weighted.empty() ? "--psd" : "--weighted") + " with " +
+                    std::to_string(r.inputs.size()) + " records: it writes one record's files; name one record");
     for (const column_role &col : r.columns)
         if (col.axis == col_time && r.rate > 0)
             return fail("--rate and a time column: the time column gives the rate; name it - to give --rate");
@@ -202,6 +216,11 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
     if ((!r.transmissibility.empty() || !r.transmissibility_plot.empty()) && r.floor.empty())
         return fail(std::string(r.transmissibility.empty() ? "--transmissibility-plot" : "--transmissibility") +
                     " without --floor");
+    if (!r.floor.empty() && r.inputs.size() > 1)
+        return fail("--floor with " + std::to_string(r.inputs.size()) +
+                    " records: one seat's record is set against its floor's; name one record");
+    if (!r.floor.empty() && r.wide)
+        return fail("--floor and --wide: the seat's rows are the long CSV's; give --csv");
     if (!r.floor.empty() && r.bands)
         return fail("--floor and --bands: the bands come instead of the figures; give one");
     if (!r.floor.empty() && (r.from > 0 || r.to > 0))
@@ -209,6 +228,8 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
     if (!r.spine_args.asked && (r.hours > 0 || !r.spine_args.no_contact.empty() || r.spine_args.given))
         return fail(std::string(r.hours > 0 ? "--hours" : !r.spine_args.no_contact.empty() ? "--no-contact" : "--sex, --start-age, --years or --days") +
                     " without --spine");
+    if (r.bands && r.wide)
+        return fail("--bands and --wide: the bands come instead of the figures; give one");
     if (r.bands && r.spine_args.asked)
         return fail("--bands and --spine: the bands come instead of the figures, the dose beside them; give one");
     if (std::string why = check_occupant(r.spine_args); !why.empty())

@@ -1,29 +1,37 @@
-// corvane-record: a measured acceleration record weighted in time, with
+// corvane-record: measured acceleration records weighted in time, with
 // every figure of ISO 2631-1 per axis.
-#include <cerrno>
-#include <cmath>
+#include <atomic>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/emit.h"
-#include "base/fileid.h"
-#include "base/input.h"
-#include "base/io.h"
+#include "base/numtext.h"
 #include "base/say.h"
+#include "base/worker.h"
 #include "record/args.h"
-#include "record/bands.h"
-#include "base/say_at.h"
-#include "record/outputs.h"
-#include "record/report.h"
-#include "record/seatfig.h"
-#include "record/seatplot.h"
-#include "gnuplot/draw.h"
-#include "record/spinefig.h"
-#include "pipeline/weigh.h"
+#include "record/each.h"
 
 const char progname[] = "corvane-record";
+
+namespace {
+
+// Records taken in turn by the thread that comes for one, each result in
+// its place: the order given, whatever the timing.
+struct shared_records {
+    const request *r;
+    std::vector<record_result> *results;
+    std::atomic<std::size_t> next{0};
+};
+
+void take_records(void *arg)
+{
+    shared_records &s = *static_cast<shared_records *>(arg);
+    for (std::size_t i; (i = s.next++) < s.results->size();)
+        (*s.results)[i] = weigh_each(*s.r, s.r->inputs[i], false);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -39,85 +47,40 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const char *name = r.input.c_str();
-    int e;
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(open_input(name, e), io_close);
-    if (!in) {
-        say_failed(name, e);
-        return 1;
+    const std::size_t n = r.inputs.size();
+    std::vector<record_result> results(n);
+    if (n == 1) {
+        results[0] = weigh_each(r, r.input, r.threads > 1);
+    } else {
+        // Two records at once, each in one thread: a record's own two
+        // threads wait on each other block by block.
+        shared_records s{&r, &results};
+        worker w(r.threads > 1);
+        w.run(take_records, &s);
+        take_records(&s);
+        w.wait();
     }
 
-    outputs out(r);
-    file_key floor_key{};
-    if (!r.floor.empty()) {
-        // The floor's record must be there to be read, and no output of the
-        // run may replace it.
-        std::unique_ptr<std::FILE, int (*)(std::FILE *)> floor(open_input(r.floor.c_str(), e), io_close);
-        if (!floor) {
-            say_failed(r.floor.c_str(), e);
-            return 1;
+    // One record that gives no figures gives no table either, only its line;
+    // the wide form keeps its row, with the reason.
+    std::string text = n == 1 && !r.wide && !results[0].has_figures ? "" : csv_header(r);
+    bool failed = false;
+    for (std::size_t i = 0; i < n; i++) {
+        const record_result &one = results[i];
+        failed = failed || one.failed;
+        if (n > 1 && !r.csv && !r.wide) {
+            text += (i ? "\n" : "") + std::string("==== ") + std::to_string(i + 1) + " of " + std::to_string(n) +
+                    ": " + shown(r.inputs[i]) + "\n\n";
+            if (!one.has_figures)
+                text += "No figures: " + one.fault + "\n";
+        } else if (n > 1 && r.csv && !r.wide && !r.bands && !one.has_figures) {
+            text += ",record," + field(r.inputs[i]) + "\n,fault," + field(one.fault) + "\n";
         }
-        floor_key = key_of(floor.get());
+        text += one.out;
     }
-    if (!r.transmissibility_plot.empty() && !have_gnuplot()) {
-        say("corvane-record: gnuplot is not installed (on Debian: apt-get install gnuplot-nox)");
-        return 1;
-    }
-    if (!out.open(key_of(in.get()), r.floor.empty() ? nullptr : &floor_key))
-        return 1;
-    // Against the floor, each seat axis's samples kept as weighed, offset off.
-    seat_keeps seat_keep;
-    for (int a = 0; !r.floor.empty() && a < naxes; a++)
-        r.stages.push_back({a, &seat_keep[a], stage_input::less_offset});
-    // The spine's dose takes z beside the weighting, only when asked for.
-    spine_feed feed(r.keep_offset, r.spine_args.no_contact);
-    if (r.spine_args.asked)
-        r.stages.push_back({ax_z, &feed, stage_input::raw});
-    record_out o;
-    record_fault f;
-    if (!weigh_record(in.get(), r, out.weighted(), o, f)) {
-        if (f.writing)
-            say_failed(r.weighted.c_str(), f.err);
-        else
-            say_fault(r.input, f.err, f.line, f.why, f.text);
-        return 1;
-    }
-    // Every figure is finite (weigh_record sees to it); the factors of a_v
-    // can still take it past the largest number.
-    if (!std::isfinite(total_value(r, o))) {
-        say(lead(name) + ": a_v is beyond the range of numbers with these --comfort-k factors");
-        return 1;
-    }
-    record_seat seat;
-    if (!r.floor.empty() && !seat_figures(r, o, seat_keep, seat))
-        return 1;
-    if (safe_file *t = out.transmissibility(); t && !t->write(seat_table(seat))) {
-        say_failed(r.transmissibility.c_str(), errno);
-        return 1;
-    }
-    if (safe_file *p = out.transmissibility_plot()) {
-        std::string why;
-        if (!render(seat_plot_script(r, seat, p->hand_over()), *p, why)) {
-            say(lead(r.transmissibility_plot.c_str()) + ": " + (why.empty() ? "gnuplot could not draw it" : why));
-            return 1;
-        }
-    }
-    if (!out.finish(o))
-        return 1;
-    const std::string seat_text =
-        r.floor.empty() ? "" : r.csv ? seat_rows(r, seat) : seat_section(r, seat);
-    if (r.bands)
-        return emit(r.csv ? bands_csv(r, o) : bands_report(r, o), true);
-    if (!r.spine_args.asked)
-        return emit((r.csv ? csv(r, o) : report(r, o)) + seat_text, true);
-    // A record without a dose still gets its other figures, then the line
-    // that says why.
-    const record_spine sp = spine_figures(r, feed.finish());
-    const record_spine *with = sp.fault.empty() ? &sp : nullptr;
-    int status = emit((r.csv ? csv(r, o, with) : report(r, o, with)) + seat_text, true);
-    if (!sp.fault.empty()) {
-        say(lead(name) + ": " + sp.fault);
-        return 1;
-    }
-    return status;
+    const int status = text.empty() ? 0 : emit(text, true);
+    for (const record_result &one : results)
+        for (const std::string &line : one.lines)
+            say(line);
+    return failed ? 1 : status;
 }

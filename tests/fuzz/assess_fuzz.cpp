@@ -163,6 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t n)
             day_out o = assess(r.day);
             if (!beyond_range(r.day, o)) {
                 check(r.day, report(r.day, o), csv(r.day, o));
+                (void)wide(r.day).size();
                 picture_check(day_script(r.day, o, record_traces(r.day), "day.png", false));
             }
         } else if (err_said().lines != 1) {

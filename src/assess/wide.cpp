@@ -1,0 +1,86 @@
+// The wide CSV: a row per operation and axis under one fixed header, the
+// figures' columns those of corvane-record's wide form (pipeline/columns.h),
+// then the assessment's own of the axis. An axis that several records give
+// has its joined figures in the operation's row, and a row per record
+// below it, its operation "N/J" as in the CSV form.
+#include <cmath>
+
+#include "assess/report.h"
+#include "base/numtext.h"
+#include "pipeline/columns.h"
+#include "pipeline/faults.h"
+
+namespace {
+
+const char *const sources[] = {"level", "spectrum", "table", "record"};
+
+// The figures' columns of an axis: a record's in full, a spectrum's or a
+// level's a_w alone.
+std::string cells(const operation &op, int a, const axis_in &x, const day_in &d, double a_v)
+{
+    axis_figures f;
+    f.axis = a;
+    f.weighting = int(x.weighting - 1);
+    f.a_w = x.a_w;
+    const instrument_faults *faults[naxes];
+    if (x.kind == src_record) {
+        f.samples = x.samples;
+        f.rate = x.fs;
+        f.fig = &x.fig;
+        f.faults = &x.faults;
+        group_faults(op, x.group, faults);
+        f.turned = turned_axes(faults) >> a & 1;
+        if (x.spine && x.spine_fault.empty())
+            f.dose = &x.dose;
+    }
+    if (exposure_axis(x)) {
+        f.comfort_k = d.comfort_k[a];
+        f.a_v = a_v;
+    }
+    return figure_cells(f);
+}
+
+} // namespace
+
+std::string wide(const day_in &d)
+{
+    std::string s = "operation,name,hours,axis,source,file," + figure_header() +
+                    ",k,k_a_w_m/s2,points,exposure_multiple,k_vdv_exp_m/s1.75\n";
+    for (std::size_t i = 0; i < d.ops.size(); i++) {
+        const operation &op = d.ops[i];
+        const std::string n = std::to_string(i + 1);
+        bool comfort_axes = false;
+        for (const axis_in &x : op.ax)
+            comfort_axes = comfort_axes || (x.given && exposure_axis(x));
+        const double a_v = comfort_axes ? total_value(op, d.comfort_k) : NAN;
+        for (int a = 0; a < naxes; a++) {
+            const axis_in &x = op.ax[a];
+            if (!x.given)
+                continue;
+            const std::string head = n + "," + field(op.name) + "," + num(op.hours) + "," + axis_names[a] + ",";
+            s += head + sources[x.kind] + "," + field(x.file) + "," + cells(op, a, x, d, a_v);
+            if (exposure_axis(x)) {
+                const double k = health_k(a);
+                s += "," + num(k) + "," + num(k * x.a_w) + "," + num(points(k * x.a_w, op.hours)) + ",";
+                if (x.kind == src_record) {
+                    if (double m = record_multiple(x, op.hours))
+                        s += num(m);
+                    s += "," + num(k * vdv_exposure(x, op.hours));
+                } else {
+                    s += ",";
+                }
+            } else {
+                s += ",,,,";
+            }
+            s += "\n";
+            // Each joined record by itself: its own figures, no share of the
+            // operation's assessment.
+            for (std::size_t j = 0; j < x.joined.size(); j++) {
+                const axis_in &p = x.joined[j];
+                s += n + "/" + std::to_string(j + 1) + "," + field(op.name) + ",," + axis_names[a] + ",record," +
+                     field(p.file) + "," + cells(op, a, p, d, NAN) + ",,,,,\n";
+            }
+        }
+    }
+    return s;
+}

@@ -1,0 +1,53 @@
+// The wide CSV's figures of one axis, a column each, from one table: both
+// companions print a row per axis under the same columns, in the same
+// order whatever the data, so that a script or a spreadsheet can rely on
+// them. A figure that does not apply is an empty cell.
+#pragma once
+
+#include <cmath>
+#include <string>
+
+#include "figures/figures.h"
+#include "figures/instrument.h"
+#include "spine/stage.h"
+
+// What an axis gives, as either companion has it. A figure not known is
+// NAN, a part not there a null pointer.
+struct axis_figures {
+    int axis = 0;                              // ax_x..ax_z
+    int weighting = 0;                         // ORDER W
+    double a_w = NAN;                          // m/s^2, of a record, a spectrum or a level
+    long long samples = -1;                    // a record's; -1: none
+    double rate = NAN;                         // a record's, Hz
+    double offset = NAN;                       // m/s^2 taken off before weighting
+    const record_figures *fig = nullptr;       // a record's figures; null for a spectrum or a level
+    const instrument_faults *faults = nullptr; // a record's instrument faults
+    bool turned = false;                       // the pad's turn concerns the axis
+    double comfort_k = NAN;                    // factor k of a_v
+    double a_v = NAN;                          // m/s^2, the vibration total value of the axes beside it
+    const spine_result *dose = nullptr;        // z's dose for the spine, where asked and taken
+    double contact = NAN;                      // s of seat contact the dose is taken over
+    double dzd = NAN;                          // m/s^2, the daily dose, with the daily exposure
+};
+
+struct figure_column {
+    const char *name;     // the header's name: lower case, no blank, no comma; the unit last
+    const char *unit;     // "" for a figure without one
+    const char *meaning;  // as the manual pages say it
+    std::string (*value)(const axis_figures &);  // "" where it does not apply
+};
+
+// The columns, in their order.
+extern const figure_column figure_columns[];
+extern const int nfigure_columns;
+
+// The flags' short codes, blank-separated, in this order: mtvv_ratio and
+// vdv_ratio (above their limits), crest_9 and crest_6 (a crest factor
+// above 9, above 6), still (an axis that does not move), pad_turned,
+// clipped, dropout, held (the instrument's faults).
+std::string figure_flags(const axis_figures &a);
+
+// The columns' names joined by commas, no line end.
+std::string figure_header();
+// An axis's cells joined by commas, each quoted where it must be, no line end.
+std::string figure_cells(const axis_figures &a);
