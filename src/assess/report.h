@@ -11,10 +11,3 @@ struct spine_day;
 // With spine, its section or rows too (assess/spineday.h).
 std::string report(const day_in &d, const day_out &o, const spine_day *spine = nullptr);
 std::string csv(const day_in &d, const day_out &o, const spine_day *spine = nullptr);
-
-// The frequency range a weighting's assessment rests on, Hz, and its name.
-struct purpose {
-    double lo, hi;
-    const char *what;
-};
-purpose range_of(long weighting);
