@@ -83,4 +83,4 @@ TEST(weighting_id, total_value_leaves_out_wf_and_axes_not_given)
     EXPECT_EQ(total_value(k, a_w, 1u << ax_x | 1u << ax_z, w), 0);
 }
 
-}  // namespace
+} // namespace

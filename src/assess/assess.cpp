@@ -5,7 +5,10 @@
 #include "base/say.h"
 #include "weighting/total.h"
 
-const char *psd_units_name(psd_units u) { return u == psd_units::g2_per_hz ? "G^2/Hz" : "(m/s^2)^2/Hz"; }
+const char *psd_units_name(psd_units u)
+{
+    return u == psd_units::g2_per_hz ? "G^2/Hz" : "(m/s^2)^2/Hz";
+}
 
 bool exposure_axis(const axis_in &x)
 {

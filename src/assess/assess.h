@@ -1,7 +1,8 @@
 // A working day of whole-body vibration assessed from weighted levels: the
 // daily exposure A(8) per axis against the exposure action and limit
-// values, the time one operation takes to reach them, and per operation
-// the vibration total value a_v with its likely reactions.
+// values, the time one operation takes to reach them, the exposure points,
+// the dose value of the axes given by records, and per operation the
+// vibration total value a_v with its likely reactions.
 #pragma once
 
 #include <string>

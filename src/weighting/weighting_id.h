@@ -15,7 +15,10 @@ inline constexpr weighting_id all_weightings[nweights] = {
 };
 
 // Its row in every per-weighting table.
-constexpr int row_of(weighting_id w) { return int(w); }
+constexpr int row_of(weighting_id w)
+{
+    return int(w);
+}
 
 // "Wk" .. "Wb", as the menu, the reports and the command lines name them.
 const char *name_of(weighting_id w);
@@ -30,7 +33,10 @@ nominal_band nominal_range(weighting_id w);
 // Wf weighs for motion sickness, a reaction of its own: an axis so weighted
 // has no daily exposure and no part in the vibration total value a_v, and
 // its range is another.
-constexpr bool for_motion_sickness(weighting_id w) { return w == weighting_id::wf; }
+constexpr bool for_motion_sickness(weighting_id w)
+{
+    return w == weighting_id::wf;
+}
 
 // "motion sickness" or "health and comfort", what the nominal range is for.
 const char *purpose_of(weighting_id w);
@@ -41,7 +47,10 @@ weighting_id posture_weighting(int a);
 
 // corvane's menu numbers them 1 Wk to 7 Wb. The weighting of menu number n,
 // false for a number off the menu.
-constexpr int menu_number(weighting_id w) { return int(w) + 1; }
+constexpr int menu_number(weighting_id w)
+{
+    return int(w) + 1;
+}
 constexpr bool from_menu(long n, weighting_id &w)
 {
     if (n < 1 || n > nweights)
