@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "base/axes.h"
@@ -53,7 +54,7 @@ TEST(weighting_id, every_weighting_its_name_range_and_menu_number)
 
 TEST(weighting_id, numbers_off_the_menu_leave_the_weighting_alone)
 {
-    for (long n : {0L, 8L, -1L, 100L, -2147483648L}) {
+    for (long n : {0L, 8L, -1L, 100L, std::numeric_limits<long>::min()}) {
         SCOPED_TRACE(n);
         weighting_id w = weighting_id::wj;
         EXPECT_FALSE(from_menu(n, w));
