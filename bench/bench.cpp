@@ -56,14 +56,14 @@ const std::string &spectrum()
 void setup()
 {
     std::memset(&rs, 0, sizeof rs);
-    rs.units = 2;
-    rs.choice = 1;
+    rs.units = psd_units::si;
+    rs.chosen = weighting_id::wk;
     const std::string &t = spectrum();
     scan_src s{t.data(), t.data() + t.size(), nullptr};
     rs.npts = scan_pairs(s, rs.freq, rs.amp, maxpts);
     fill_tables(rs.tab);
     to_factors(rs.tab);
-    rs.sel = select_weighting(rs.tab, rs.choice);
+    rs.sel = select_weighting(rs.tab, rs.chosen);
     for (int slot : {(int)slot_out, (int)slot_wint}) {
         std::strcpy(rs.filename[slot], "/dev/null");
         if (open_out(slot).how != opening::opened)
@@ -89,7 +89,7 @@ void weighting(benchmark::State &st)
     static double amp[maxpts];
     std::memcpy(amp, rs.amp, sizeof amp);
     outcome o{};
-    fault why{};
+    stop_fault why{};
     for (auto _ : st) {
         std::memcpy(rs.amp, amp, sizeof amp);
         if (!apply_weights(o, why))

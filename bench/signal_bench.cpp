@@ -25,11 +25,11 @@ std::vector<double> noise(double fs)
     return x;
 }
 
-// Arguments: the weighting (ORDER W) and the sample rate.
+// Arguments: the weighting (its row_of) and the sample rate.
 void filter(benchmark::State &state)
 {
     const double fs = double(state.range(1));
-    const filter_design d = design_weighting(int(state.range(0)), fs);
+    const filter_design d = design_weighting(weighting_id(state.range(0)), fs);
     const std::vector<double> x = noise(fs);
     std::vector<double> y(x.size() + 100000);
     for (auto _ : state) {
@@ -61,7 +61,7 @@ void welch(benchmark::State &state)
     const double fs = double(state.range(0));
     const std::vector<double> x = noise(fs);
     for (auto _ : state) {
-        welch_acc acc(fs, default_segment(fs, 0));
+        welch_acc acc(fs, default_segment(fs, weighting_id::wk));
         acc.add(x.data(), x.size());
         benchmark::DoNotOptimize(acc.psd());
     }

@@ -275,7 +275,7 @@ TEST(assess_record, day_of_record_and_spectra)
     for (int a = 0; a < 3; a++) {
         copy_sample(d, files[a]);
         psd_levels l;
-        ASSERT_TRUE(psd_file_levels((d / files[a]).c_str(), 1, a == 2 ? 1 : 2, *room, l));
+        ASSERT_TRUE(psd_file_levels((d / files[a]).c_str(), psd_units::g2_per_hz, a == 2 ? weighting_id::wk : weighting_id::wd, *room, l));
         psd[a] = l.weighted;
     }
     run_result r = record({"--csv", "ride.csv"}, d.path);

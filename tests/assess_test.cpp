@@ -96,7 +96,7 @@ static operation op(double hours, double x, double y, double z)
         if (l[a] >= 0) {
             o.ax[a].given = true;
             o.ax[a].a_w = l[a];
-            o.ax[a].weighting = a == ax_z ? 1 : 2;
+            o.ax[a].weighting = a == ax_z ? weighting_id::wk : weighting_id::wd;
         }
     return o;
 }
@@ -259,7 +259,7 @@ TEST(assess_run, readme_example)
     for (int a = 0; a < naxes; a++) {
         copy_sample(d, files[a]);
         psd_levels l;
-        ASSERT_TRUE(psd_file_levels((d / files[a]).c_str(), 1, a == ax_z ? 1 : 2, *room, l));
+        ASSERT_TRUE(psd_file_levels((d / files[a]).c_str(), psd_units::g2_per_hz, a == ax_z ? weighting_id::wk : weighting_id::wd, *room, l));
         aw[a] = l.weighted;
     }
     run_result r = assess({"--hours", "6", "x=seat-x.psd", "y=seat-y.psd", "z=seat-z.psd"}, d.path);

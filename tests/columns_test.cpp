@@ -67,7 +67,7 @@ TEST(columns, cells_of_a_record_a_spectrum_and_a_still_axis)
     faults.dropout_time = 2.75;
     axis_figures a;
     a.axis = 0;
-    a.weighting = 1;
+    a.weighting = weighting_id::wd;
     a.a_w = f.a_w;
     a.samples = 1000;
     a.rate = 200;
@@ -82,7 +82,7 @@ TEST(columns, cells_of_a_record_a_spectrum_and_a_still_axis)
 
     axis_figures s;
     s.axis = 2;
-    s.weighting = 0;
+    s.weighting = weighting_id::wk;
     s.a_w = 0.3;
     EXPECT_EQ(figure_cells(s), "Wk,,,,,0.3" + std::string(28, ','));
 
@@ -99,7 +99,7 @@ TEST(columns, cells_of_a_record_a_spectrum_and_a_still_axis)
     dose.peaks = 7;
     axis_figures w;
     w.axis = 2;
-    w.weighting = 2;
+    w.weighting = weighting_id::wf;
     w.a_w = 0;
     w.fig = &z;
     w.faults = &still;

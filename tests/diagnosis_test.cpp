@@ -28,7 +28,7 @@ TEST(diagnosis, quotes_only_the_file_it_read)
     const std::string in = d / "in.psd";
     spit(in, "10 1\n20 0\n");
     const double freq[] = {10, 20}, amp[] = {1, 0};
-    run_facts r{in.c_str(), key_of_name(in), freq, amp, 1, 0.1, 400, {-1, false, 0, 0, 0, 0, 0}, nullptr};
+    run_facts r{in.c_str(), key_of_name(in), freq, amp, weighting_id::wk, 0.1, 400, {-1, false, 0, 0, 0, 0, 0}, nullptr};
 
     testing::internal::CaptureStderr();
     explain_at(r, 1, "amplitude below 1e-60");

@@ -27,7 +27,7 @@ std::uint64_t bits(double x)
 // The factors of the Linux build, glibc's pow(10, dB / 10) (correctly
 // rounded for every entry), as bit patterns. Not an independent answer but
 // the oracle of identity: each Windows build must give these bits too.
-// Columns Wk, Wd, Wf, Wc, We, Wj, Wb (ORDER W); the band centre in Hz ends each row.
+// Columns Wk, Wd, Wf, Wc, We, Wj, Wb (the rows of weighting_id); the band centre in Hz ends each row.
 const std::uint64_t linux_factors[nbands][nweights] = {
     {0x3e112e0be826d695, 0x3e112e0be826d695, 0x3f43299324a9985f, 0x3e112e0be826d695, 0x3e112e0be826d695, 0x3e112e0be826d695, 0x3e112e0be826d695},  // 0.02
     {0x3e112e0be826d695, 0x3e112e0be826d695, 0x3f573ff569652130, 0x3e112e0be826d695, 0x3e112e0be826d695, 0x3e112e0be826d695, 0x3e112e0be826d695},  // 0.025
@@ -108,8 +108,8 @@ protected:
         home = std::filesystem::current_path().string();
         std::filesystem::current_path(d.path);
         std::memset(&rs, 0, sizeof rs);
-        rs.choice = 1;
-        fault why{};
+        rs.chosen = weighting_id::wk;
+        stop_fault why{};
         ASSERT_TRUE(calculate_weights(why));
         for (int k = 0; k < nweights; k++) {
             ASSERT_TRUE(close_out(slot_tab + k, why));

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr double pi = std::numbers::pi;
-constexpr int wf = 2;   // ORDER W
+constexpr weighting_id wf = weighting_id::wf;
 
 // The record through a filter of the design, in chunks of the given sizes
 // taken in turn, then its rest: as many samples as went in.
@@ -44,9 +44,9 @@ std::vector<double> weigh(const filter_design &d, const std::vector<double> &x,
 }
 
 // The slowest decay rate of the weighting's poles, 1/s.
-double slowest_decay(int w)
+double slowest_decay(weighting_id w)
 {
-    const filter_params &p = weighting_filters[w];
+    const filter_params &p = weighting_filters[row_of(w)];
     double s = 2 * pi * p.f1 * std::numbers::sqrt2 / 2;
     if (!std::isinf(p.f4))
         s = std::min(s, 2 * pi * p.f4 / (2 * p.q4));
@@ -58,7 +58,7 @@ double slowest_decay(int w)
 // A sinusoid of f Hz through the design of weighting w, from rest: the
 // relative error of its gain, fitted by least squares over span samples
 // once settle samples have gone by, against the exact |H(f)|.
-double sine_gain_error(const filter_design &d, int w, double f, std::size_t settle, std::size_t span)
+double sine_gain_error(const filter_design &d, weighting_id w, double f, std::size_t settle, std::size_t span)
 {
     std::vector<double> x(settle + span + d.taps.size());
     const double a = 1.7, om = 2 * pi * f / d.fs;
@@ -93,15 +93,15 @@ struct normal {
 // 0.1 dB over each nominal range: a mistyped parameter shows at once.
 TEST(response, follows_the_tables_over_the_nominal_range)
 {
-    for (int w = 0; w < nweights; ++w)
+    for (weighting_id w : all_weightings)
         for (int b = 0; b < nbands; ++b) {
             const double f = bands[b][0];
-            if (f < nominal_ranges[w].lo * 0.99 || f > nominal_ranges[w].hi * 1.01)
+            if (f < nominal_range(w).lo * 0.99 || f > nominal_range(w).hi * 1.01)
                 continue;
             const double db = 20 * std::log10(std::abs(weighting_response(w, f)));
-            EXPECT_NEAR(db, bands[b][1 + w], 0.1) << weighting_names[w] << " at " << f << " Hz";
+            EXPECT_NEAR(db, bands[b][1 + row_of(w)], 0.1) << name_of(w) << " at " << f << " Hz";
         }
-    EXPECT_EQ(weighting_response(0, 0), 0.0);
+    EXPECT_EQ(weighting_response(weighting_id::wk, 0), 0.0);
 }
 
 // The weighted r.m.s. of a steady sinusoid, once the filter has settled,
@@ -121,21 +121,21 @@ TEST(weighting_filter, steady_sinusoids_within_the_goal_at_every_rate)
     };
     const rate rates[] = {{256, 1e-3}, {512, 1e-3}, {1000, 1e-3}, {2048, 3.4e-4}, {5000, 5e-5}};
     const rate wf_rates[] = {{16, 1e-3}, {64, 1e-3}, {256, 1e-3}, {1000, 1e-3}, {5000, 5e-5}};
-    for (int w = 0; w < nweights; ++w) {
-        std::printf("%s", weighting_names[w]);
+    for (weighting_id w : all_weightings) {
+        std::printf("%s", name_of(w));
         for (const rate &r : w == wf ? wf_rates : rates) {
             const filter_design d = design_weighting(w, r.fs);
             double worst = 0;
             for (int k = -10; k <= 19; ++k) {
                 const double f = std::pow(10, k / 10.0);
-                if (f < nominal_ranges[w].lo * 0.99 || f > nominal_ranges[w].hi * 1.01)
+                if (f < nominal_range(w).lo * 0.99 || f > nominal_range(w).hi * 1.01)
                     continue;
                 const auto settle = std::size_t(14 / slowest_decay(w) * r.fs);
                 const auto span = std::size_t(std::max(std::ceil(2 * f) / f, 1.0) * r.fs);
                 worst = std::max(worst, std::abs(sine_gain_error(d, w, f, settle, span)));
             }
             std::printf("  %g Hz: %.1e", r.fs, worst);
-            EXPECT_LT(worst, r.goal) << weighting_names[w] << " at " << r.fs << " Hz";
+            EXPECT_LT(worst, r.goal) << name_of(w) << " at " << r.fs << " Hz";
         }
         std::printf("\n");
     }
@@ -148,17 +148,17 @@ TEST(weighting_filter, steady_sinusoids_within_the_goal_at_every_rate)
 // the sinusoid (a record from rest rings at its start for that long).
 TEST(weighting_filter, steady_sinusoids_from_the_lowest_rate)
 {
-    EXPECT_EQ(lowest_rate(0), 161.6);
+    EXPECT_EQ(lowest_rate(weighting_id::wk), 161.6);
     EXPECT_EQ(lowest_rate(wf), 1.01);
-    for (int w = 0; w < nweights; ++w) {
-        const double lo = nominal_ranges[w].lo, hi = nominal_ranges[w].hi, low = lowest_rate(w);
+    for (weighting_id w : all_weightings) {
+        const double lo = nominal_range(w).lo, hi = nominal_range(w).hi, low = lowest_rate(w);
         std::vector<double> freqs;
         for (int k = -10; k <= 19; ++k)
             if (const double f = std::pow(10, k / 10.0); f >= lo * 0.99 && f <= hi)
                 freqs.push_back(f);
         for (int k = 0; k <= 10; ++k)
             freqs.push_back(hi * (0.8 + 0.02 * k));
-        std::printf("%s", weighting_names[w]);
+        std::printf("%s", name_of(w));
         for (const double fs : {low, low * 1.03, low * 1.1, low * 1.2}) {
             const filter_design d = design_weighting(w, fs);
             double worst = 0;
@@ -168,7 +168,7 @@ TEST(weighting_filter, steady_sinusoids_from_the_lowest_rate)
                 worst = std::max(worst, std::abs(sine_gain_error(d, w, f, settle, span)));
             }
             std::printf("  %g Hz: %.1e", fs, worst);
-            EXPECT_LT(worst, 1e-4) << weighting_names[w] << " at " << fs << " Hz";
+            EXPECT_LT(worst, 1e-4) << name_of(w) << " at " << fs << " Hz";
         }
         std::printf("\n");
     }
@@ -181,7 +181,7 @@ TEST(weighting_filter, steady_sinusoids_from_the_lowest_rate)
 // where a real signal has a real coefficient, the response is H's real part.
 TEST(weighting_filter, transients_as_the_analog_filter_responds)
 {
-    const auto reference = [](int w, double fs, const std::vector<double> &x) {
+    const auto reference = [](weighting_id w, double fs, const std::vector<double> &x) {
         const auto pad = std::size_t(16 / slowest_decay(w) * fs);
         std::size_t n = 1;
         while (n < x.size() + pad)
@@ -206,16 +206,16 @@ TEST(weighting_filter, transients_as_the_analog_filter_responds)
         acc.add(y.data(), y.size());
         return acc.result();
     };
-    for (int w = 0; w < nweights; ++w) {
+    for (weighting_id w : all_weightings) {
         const bool slow = w == wf;
-        std::printf("%s", weighting_names[w]);
+        std::printf("%s", name_of(w));
         for (double fs : slow ? std::vector<double>{16, 64, 256} : std::vector<double>{256, 512, 1000, 2048, 5000}) {
             // Wf's record and events ten times as long and slow.
             const double stretch = slow ? 10 : 1;
             const auto n = std::size_t(20 * stretch * fs);
             const auto at = [&](double t) { return std::size_t(t * stretch * fs); };
             std::vector<std::vector<double>> signals(3, std::vector<double>(n));
-            normal noise(unsigned(1000 * w + fs));
+            normal noise(unsigned(1000 * row_of(w) + fs));
             for (std::size_t i = 0; i < n; ++i) {
                 const double t = double(i) / fs / stretch;
                 if (t >= 5 && t < 5.1)   // a half-sine bump of 1 g
@@ -236,9 +236,9 @@ TEST(weighting_filter, transients_as_the_analog_filter_responds)
                 for (auto [g, e] : {std::pair(got.peak, want.peak), std::pair(got.mtvv, want.mtvv),
                                     std::pair(got.vdv, want.vdv)}) {
                     worst = std::max(worst, std::abs(g / e - 1));
-                    EXPECT_NEAR(g / e, 1, 0.01) << weighting_names[w] << " at " << fs << " Hz";
+                    EXPECT_NEAR(g / e, 1, 0.01) << name_of(w) << " at " << fs << " Hz";
                 }
-                EXPECT_EQ(got.peak_time, want.peak_time) << weighting_names[w] << " at " << fs << " Hz";
+                EXPECT_EQ(got.peak_time, want.peak_time) << name_of(w) << " at " << fs << " Hz";
             }
             std::printf("  %g Hz: %.1e", fs, worst);
         }
@@ -252,7 +252,7 @@ TEST(weighting_filter, transients_as_the_analog_filter_responds)
 // both shorter and longer than the delay.
 TEST(weighting_filter, streams_in_step_whatever_the_chunks)
 {
-    const filter_design d = design_weighting(5, 256);   // Wj: a long FIR
+    const filter_design d = design_weighting(weighting_id::wj, 256);   // Wj: a long FIR
     normal noise(7);
     for (std::size_t n : {std::size_t(300), std::size_t(40000)}) {
         std::vector<double> x(n), z(n);

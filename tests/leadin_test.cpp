@@ -27,7 +27,7 @@ namespace {
 constexpr double pi = std::numbers::pi;
 
 // One column of samples, at rate fs and weighting w, through the pipeline.
-record_figures weigh_samples(const std::vector<double> &x, double fs, int w)
+record_figures weigh_samples(const std::vector<double> &x, double fs, weighting_id w)
 {
     std::FILE *in = std::tmpfile();
     EXPECT_NE(in, nullptr);
@@ -60,14 +60,14 @@ struct uniform {
 };
 
 struct sine_case {
-    int w;
+    weighting_id w;
     double fs, f;
 };
 
 std::string name(const sine_case &c)
 {
     char b[64];
-    std::snprintf(b, sizeof b, "%s %g Hz at %g Hz", weighting_names[c.w], c.f, c.fs);
+    std::snprintf(b, sizeof b, "%s %g Hz at %g Hz", name_of(c.w), c.f, c.fs);
     return b;
 }
 
@@ -76,10 +76,10 @@ std::string name(const sine_case &c)
 std::vector<sine_case> sine_cases(const std::vector<double> &rates, bool wf)
 {
     std::vector<sine_case> v;
-    for (int w = 0; w < nweights; w++) {
-        if ((w == 2) != wf)
+    for (weighting_id w : all_weightings) {
+        if ((w == weighting_id::wf) != wf)
             continue;
-        const nominal_band &n = nominal_ranges[w];
+        const nominal_band n = nominal_range(w);
         for (double fs : rates)
             for (double f : {n.lo, std::sqrt(n.lo * n.hi), n.hi})
                 v.push_back({w, fs, f});
@@ -139,7 +139,7 @@ TEST(leadin, steady_sines_under_wf)
 
 // What the pipeline gave before any lead-in: the offset (the mean of the
 // first 10 s) taken off, the filter from rest.
-record_figures from_rest(const std::vector<double> &x, double fs, int w)
+record_figures from_rest(const std::vector<double> &x, double fs, weighting_id w)
 {
     const std::size_t m = std::min(x.size(), std::size_t(std::lround(10 * fs)));
     double offset = 0;
@@ -165,7 +165,7 @@ TEST(leadin, records_from_rest_keep_their_figures)
 {
     struct at_rest {
         const char *what;
-        int w;
+        weighting_id w;
         double fs;
         std::vector<double> x;
     };
@@ -174,8 +174,8 @@ TEST(leadin, records_from_rest_keep_their_figures)
         std::vector<double> x(1000 * 8, 0.0);
         for (std::size_t i = 2000; i < 2500; i++)
             x[i] = 4 * std::sin(pi * double(i - 2000) / 500);
-        cases.push_back({"half-sine after 2 s of rest, Wk", 0, 1000, x});
-        cases.push_back({"the same, Wd", 1, 1000, x});
+        cases.push_back({"half-sine after 2 s of rest, Wk", weighting_id::wk, 1000, x});
+        cases.push_back({"the same, Wd", weighting_id::wd, 1000, x});
     }
     for (double fs : {1000.0, 5000.0}) {
         std::vector<double> x(std::size_t(12 * fs), 0.0);
@@ -184,8 +184,8 @@ TEST(leadin, records_from_rest_keep_their_figures)
             for (int k = 1; k <= 5; k++)
                 x[i] += 2.0 / k * std::sin(2 * pi * 4 * k * t);
         }
-        cases.push_back({"a 1 s burst after 3 s of rest, Wk", 0, fs, x});
-        cases.push_back({"the same, Wc", 3, fs, x});
+        cases.push_back({"a 1 s burst after 3 s of rest, Wk", weighting_id::wk, fs, x});
+        cases.push_back({"the same, Wc", weighting_id::wc, fs, x});
     }
     for (const at_rest &c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,7 +204,7 @@ TEST(leadin, records_from_rest_keep_their_figures)
 TEST(leadin, noise_windows_read_as_inside_the_long_record)
 {
     const double fs = 16;
-    const int wf = 2;
+    const weighting_id wf = weighting_id::wf;
     const std::size_t n = std::size_t(8 * 3600 * fs), len = std::size_t(60 * fs);
     uniform u{2026};
     std::vector<double> x(n);

@@ -231,7 +231,7 @@ protected:
         ASSERT_NE(f, nullptr) << e;
         std::fill(fs.begin(), fs.end(), sentinel);
         std::fill(as.begin(), as.end(), sentinel);
-        got = read_spectrum(f, units, std::span<double, maxpts>(fs.data(), maxpts),
+        got = read_spectrum(f, units == 1 ? psd_units::g2_per_hz : psd_units::si, std::span<double, maxpts>(fs.data(), maxpts),
                             std::span<double, maxpts>(as.data(), maxpts), chunk);
         std::fclose(f);
         EXPECT_EQ(got.err, 0);
@@ -355,7 +355,7 @@ TEST_F(ReadInput, ReadErrorIsReported)
     FILE *f = std::fopen(dir.path.c_str(), "rb");
     if (!f)
         GTEST_SKIP() << "directories do not open as streams here";
-    got = read_spectrum(f, 2, std::span<double, maxpts>(fs.data(), maxpts), std::span<double, maxpts>(as.data(), maxpts));
+    got = read_spectrum(f, psd_units::si, std::span<double, maxpts>(fs.data(), maxpts), std::span<double, maxpts>(as.data(), maxpts));
     std::fclose(f);
     EXPECT_EQ(got.err, EISDIR);
     EXPECT_EQ(got.npts, 0);

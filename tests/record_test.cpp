@@ -117,7 +117,7 @@ std::vector<std::string> listing(const tmpdir &d)
 }
 
 const double pi = std::numbers::pi;
-constexpr int wk = 0, wd = 1, wf = 2, wb = 6;   // ORDER W
+constexpr int wk = 0, wd = 1, wf = 2, wb = 6;   // rows of weighting_id
 
 // The shortest text that reads back as v, as the program writes numbers.
 std::string shortest(double v)
@@ -140,7 +140,7 @@ double fade(double t)
 
 double gain(int w, double f)
 {
-    return std::abs(weighting_response(w, f));
+    return std::abs(weighting_response(weighting_id(w), f));
 }
 
 } // namespace

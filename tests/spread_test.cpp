@@ -90,12 +90,13 @@ TEST(spread, counts_the_weighted_sums_segments)
 TEST(spread, adds_up_to_the_weighted_level)
 {
     auto room = std::make_unique<spectrum_room>();
-    struct { const char *file; long units, weighting; } rows[] = {
-        {"seat-z.psd", 1, 1}, {"seat-x.psd", 1, 2}, {"floor-cb.psd", 2, 1},
-        {"floor-cb.psd", 2, 3}, {"floor-cb.psd", 2, 7},
+    constexpr psd_units g = psd_units::g2_per_hz, si = psd_units::si;
+    struct { const char *file; psd_units units; weighting_id weighting; } rows[] = {
+        {"seat-z.psd", g, weighting_id::wk}, {"seat-x.psd", g, weighting_id::wd}, {"floor-cb.psd", si, weighting_id::wk},
+        {"floor-cb.psd", si, weighting_id::wf}, {"floor-cb.psd", si, weighting_id::wb},
     };
     for (auto &r : rows) {
-        SCOPED_TRACE(std::string(r.file) + " " + std::to_string(r.weighting));
+        SCOPED_TRACE(std::string(r.file) + " " + name_of(r.weighting));
         psd_levels l;
         std::string name = std::string(EXAMPLES_DIR) + "/" + r.file;
         ASSERT_TRUE(psd_file_levels(name.c_str(), r.units, r.weighting, *room, l));

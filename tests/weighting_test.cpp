@@ -44,7 +44,7 @@ protected:
     // Weights one point of amplitude 1; returns what the run wrote.
     void weigh(long choice, double f, std::string &wint, std::string &out)
     {
-        rs.sel = select_weighting(rs.tab, choice);
+        rs.sel = select_weighting(rs.tab, weighting_id(choice - 1));
         std::strcpy(rs.filename[slot_out], "out.psd");
         std::strcpy(rs.filename[slot_wint], "wint.out");
         ASSERT_EQ(open_out(slot_out).how, opening::opened);
@@ -53,7 +53,7 @@ protected:
         rs.freq[0] = f;
         rs.amp[0] = 1;
         outcome o{};
-        fault why{};
+        stop_fault why{};
         ASSERT_TRUE(apply_weights(o, why));
         ASSERT_TRUE(close_out(slot_out, why));
         ASSERT_TRUE(close_out(slot_wint, why));
@@ -76,19 +76,19 @@ TEST_F(weights, factors)
 
 TEST_F(weights, pass_bands)
 {
-    for (long c = 1; c <= nweights; c++) {
-        SCOPED_TRACE(c);
+    for (weighting_id c : all_weightings) {
+        SCOPED_TRACE(name_of(c));
         weighting s = select_weighting(rs.tab, c);
-        EXPECT_EQ(s.fmin, c == 3 ? 0.02 : 0.1);
-        EXPECT_EQ(s.fmax, c == 3 ? 3.15 : 400.0);
-        EXPECT_EQ(s.w[20], rs.tab.w[c - 1][20]);
+        EXPECT_EQ(s.fmin, c == weighting_id::wf ? 0.02 : 0.1);
+        EXPECT_EQ(s.fmax, c == weighting_id::wf ? 3.15 : 400.0);
+        EXPECT_EQ(s.w[20], rs.tab.w[row_of(c)][20]);
         EXPECT_EQ(s.fc[20], rs.tab.fc[20]);
     }
     // The threshold itself does not pass.
     band_tables t = rs.tab;
     t.w[0][7] = 1e-8;
     t.w[0][43] = 1e-8;
-    weighting s = select_weighting(t, 1);
+    weighting s = select_weighting(t, weighting_id::wk);
     EXPECT_EQ(s.fmin, 0.125);
     EXPECT_EQ(s.fmax, 315.0);
 }

@@ -98,13 +98,13 @@ TEST(welch, has_nothing_before_a_whole_segment)
 // finer, but not finer than an eighth, at the rates loggers use.
 TEST(welch, default_resolution_fits_the_nominal_range)
 {
-    for (int w = 0; w < nweights; ++w)
+    for (weighting_id w : all_weightings)
         for (double fs : {16.0, 100.0, 256.0, 1000.0, 1200.0, 5000.0}) {
             const std::size_t n = default_segment(fs, w);
             EXPECT_EQ(n & (n - 1), 0u);
             const double df = fs / double(n);
-            EXPECT_LE(df, nominal_ranges[w].lo / 4) << w << " at " << fs;
-            EXPECT_GT(df, nominal_ranges[w].lo / 8) << w << " at " << fs;
+            EXPECT_LE(df, nominal_range(w).lo / 4) << name_of(w) << " at " << fs;
+            EXPECT_GT(df, nominal_range(w).lo / 8) << name_of(w) << " at " << fs;
         }
 }
 
@@ -163,7 +163,7 @@ TEST(band_split, a_sinusoid_in_its_band)
         std::vector<double> x(std::size_t(fs * 600));   // its ends spread a little of it: less, the longer
         for (std::size_t i = 0; i < x.size(); i++)
             x[i] = 2 * std::sin(2 * std::numbers::pi * c.f * double(i) / fs);
-        band_split s(fs, split_block(fs, 0), -3, 19);
+        band_split s(fs, split_block(fs, weighting_id::wk), -3, 19);
         s.add(x.data(), x.size());
         record_bands r = s.finish();
         double in = c.band == -100 ? r.below : c.band == 100 ? r.above : 0;
@@ -173,10 +173,10 @@ TEST(band_split, a_sinusoid_in_its_band)
         EXPECT_NEAR(r.sum, 2, 2e-3) << c.f;
         EXPECT_GT(in / r.sum, 0.999) << c.f;
     }
-    EXPECT_EQ(split_block(512, 0), 32768u);   // 0.0156 Hz, a 32nd of 0.5 Hz
-    EXPECT_EQ(split_block(50000, 0), std::size_t(1) << 20);
+    EXPECT_EQ(split_block(512, weighting_id::wk), 32768u);   // 0.0156 Hz, a 32nd of 0.5 Hz
+    EXPECT_EQ(split_block(50000, weighting_id::wk), std::size_t(1) << 20);
     int lo, hi;
-    split_bands(2, lo, hi);   // Wf: 0.1 to 0.5 Hz
+    split_bands(weighting_id::wf, lo, hi);   // Wf: 0.1 to 0.5 Hz
     EXPECT_EQ(lo, -10);
     EXPECT_EQ(hi, -3);
 }

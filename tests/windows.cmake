@@ -21,7 +21,8 @@ target_compile_options(gtest PUBLIC "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/
 add_executable(corvane_tests harness.cpp band_test.cpp factor_test.cpp fmt_test.cpp
                integrate_test.cpp reader_test.cpp weighting_test.cpp
                filter_test.cpp figures_test.cpp welch_test.cpp table_test.cpp weigh_test.cpp spine_test.cpp
-               leadin_test.cpp instrument_test.cpp cmdline_test.cpp seat_test.cpp columns_test.cpp)
+               leadin_test.cpp instrument_test.cpp cmdline_test.cpp seat_test.cpp columns_test.cpp
+               weighting_id_test.cpp)
 target_link_libraries(corvane_tests PRIVATE corvane_core corvane_signal corvane_table corvane_record corvane_spine
                       gtest_main)
 target_compile_definitions(corvane_tests PRIVATE TESTS_DIR="${CMAKE_CURRENT_SOURCE_DIR}")

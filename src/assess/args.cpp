@@ -135,7 +135,7 @@ static long column_mod(const std::string &mod)
 }
 
 // One AXIS[:MOD]...=SOURCE into the last operation; why not, or "". A file
-// that names no units gets 0 here, the default once all options are read.
+// that names no units takes --units's once all options are read.
 // A record may give several axes at once (xyz:rec=seat.csv); group tells
 // the arguments apart. With open, an axis before any --hours opens an
 // operation of no duration.
@@ -186,13 +186,15 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops, i
     }
     source_kind kind = src_level;
     double v = 0;
-    long w = 0, u = 0, col = 0;
+    std::optional<weighting_id> w;
+    long u = 0, col = 0;
     bool many = false;
     for (std::size_t m = 1; m < left.size(); m++) {
         const std::string &mod = left[m];
-        long mw = 0, mu = mod == "g" ? 1 : mod == "si" ? 2 : 0, mc = column_mod(mod);
-        for (long n = 1; n <= nweights; n++)
-            if (mod == lower(weighting_names[n - 1]))
+        std::optional<weighting_id> mw;
+        long mu = mod == "g" ? 1 : mod == "si" ? 2 : 0, mc = column_mod(mod);
+        for (weighting_id n : all_weightings)
+            if (mod == lower(name_of(n)))
                 mw = n;
         source_kind mk = mod == "rec" ? src_record : mod == "table" ? src_table : src_level;
         if (mc < 0)
@@ -266,12 +268,14 @@ static std::string axis_arg(const std::string &a, std::vector<operation> &ops, i
         x.given = true;
         x.arg = a;
         x.kind = kind;
-        x.weighting = w ? w : posture_weighting(k);
+        x.weighting = w.value_or(posture_weighting(k));
         if (&x != &first && x.weighting != first.weighting)
             return a + ": axis " + axis_names[k] + " of operation " + op_n + " weighted " +
-                   weighting_names[x.weighting - 1] + " here, " + weighting_names[first.weighting - 1] +
+                   name_of(x.weighting) + " here, " + name_of(first.weighting) +
                    " by its first record: records that add weigh it alike";
-        x.units = kind == src_record && !u ? 2 : u;   // a record in m/s^2 unless it says g
+        x.units_named = u != 0;
+        x.psd_in = u == 1 ? psd_units::g2_per_hz : psd_units::si;
+        x.record_in = u == 1 ? record_units::g : record_units::si;   // a record in m/s^2 unless it says g
         x.column = col;
         x.rate = rate;
         x.from = from;
@@ -303,7 +307,7 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
         d.vdv_action[a] = vdv_action_value;
         d.vdv_limit[a] = vdv_limit_value;
     }
-    long units = 1;
+    psd_units units = psd_units::g2_per_hz;
     reading records;      // how the records are read and weighed
     std::string opened;   // the last --hours as typed
     static const char *const options[] = {"--hours",     "--units",      "--action",    "--limit",
@@ -366,7 +370,7 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
             std::string u = lower(value);
             if (u != "g" && u != "si")
                 return shown + ": units are g (G^2/Hz) or si ((m/s^2)^2/Hz)";
-            units = u == "g" ? 1 : 2;
+            units = u == "g" ? psd_units::g2_per_hz : psd_units::si;
         } else if (name == "--comfort-k") {
             if (!axis_values(value, d.comfort_k, true))
                 return shown + ": give one factor, or three for x, y and z, each 0 or more";
@@ -405,8 +409,8 @@ int parse_args(const std::vector<std::string> &args, request &r, std::string &er
     for (operation &op : d.ops) {
         total += op.hours;
         for (axis_in &x : op.ax)
-            if (x.given && !x.units)
-                x.units = units;
+            if (x.given && !x.units_named)
+                x.psd_in = units;
         // A stretch of its own, or the one every record takes.
         for (axis_in &first : op.ax) {
             for (axis_in &x : first.joined)

@@ -5,16 +5,14 @@
 #include "base/say.h"
 #include "weighting/total.h"
 
-const char *const units_names[2] = {"G^2/Hz", "(m/s^2)^2/Hz"};
-
-long posture_weighting(int a)
+const char *psd_units_name(psd_units u)
 {
-    return a == ax_z ? 1 : 2;
+    return u == psd_units::g2_per_hz ? "G^2/Hz" : "(m/s^2)^2/Hz";
 }
 
 bool exposure_axis(const axis_in &x)
 {
-    return x.given && x.weighting != motion_sickness;
+    return x.given && !for_motion_sickness(x.weighting);
 }
 
 double health_k(int a)
@@ -135,12 +133,14 @@ double reach_hours(double value, double ka)
 double total_value(const operation &op, const double k[naxes])
 {
     double a_w[naxes];
-    int weighting[naxes];
+    weighting_id weighting[naxes];
+    unsigned given = 0;
     for (int a = 0; a < naxes; a++) {
         a_w[a] = op.ax[a].a_w;
-        weighting[a] = op.ax[a].given ? int(op.ax[a].weighting - 1) : -1;
+        weighting[a] = op.ax[a].weighting;
+        given |= unsigned(op.ax[a].given) << a;
     }
-    return total_value(k, a_w, weighting);
+    return total_value(k, a_w, given, weighting);
 }
 
 standing stand(double level, double value)

@@ -1,7 +1,8 @@
 // A working day of whole-body vibration assessed from weighted levels: the
 // daily exposure A(8) per axis against the exposure action and limit
-// values, the time one operation takes to reach them, and per operation
-// the vibration total value a_v with its likely reactions.
+// values, the time one operation takes to reach them, the exposure points,
+// the dose value of the axes given by records, and per operation the
+// vibration total value a_v with its likely reactions.
 #pragma once
 
 #include <string>
@@ -13,11 +14,16 @@
 #include "spine/options.h"
 #include "spine/stage.h"
 #include "figures/instrument.h"
+#include "spectrum/reader.h"
 #include "weighting/tables.h"
 
-// The weightings' names are weighting_names (weighting/tables.h), by corvane's
-// menu number less one, ORDER W.
-extern const char *const units_names[2];       // "G^2/Hz", "(m/s^2)^2/Hz"
+// A spectrum's units as the report and the CSV say them: "G^2/Hz",
+// "(m/s^2)^2/Hz".
+const char *psd_units_name(psd_units u);
+
+// The units of a record's acceleration: g or m/s^2 as its argument says, or
+// mg as its column's name says.
+enum class record_units { g, si, mg };
 
 // Where an axis's level comes from: a level given in m/s^2, a spectrum in
 // corvane's input format, a spectrum in a table as exported, or an
@@ -30,8 +36,10 @@ struct axis_in {
     std::string arg;          // the argument as typed
     source_kind kind = src_level;
     std::string file;         // the spectrum, table or record; empty for a level
-    long units = 1;           // a spectrum's: 1 G^2/Hz, 2 (m/s^2)^2/Hz; a record's: 1 g, 2 m/s^2
-    long weighting = 0;       // 1 Wk to 7 Wb
+    psd_units psd_in = psd_units::g2_per_hz;   // a spectrum's
+    record_units record_in = record_units::si; // a record's
+    bool units_named = false; // by the argument; else a spectrum's are --units's
+    weighting_id weighting = weighting_id::wk;
     long column = 0;          // a table's or record's column of the values, from 1; 0: the default
     int group = 0;            // a record's: the argument that names it, the same for the axes it gives
     double rate = 0;          // a record's rate as given, Hz; 0: from its time column
@@ -83,12 +91,8 @@ struct day_in {
 
 constexpr double t0 = 8;       // reference duration of A(8), h
 
-// The seated or standing posture's weighting of an axis.
-long posture_weighting(int a);
-
 // Wf weighs for motion sickness, which is not a daily exposure: an axis so
 // weighted has no A(8), no dose value, no points and no part in a_v.
-constexpr long motion_sickness = 3;
 bool exposure_axis(const axis_in &x);
 
 // The health factor k of an axis.

@@ -34,8 +34,8 @@ bool read_spreads(const day_in &d, spectrum_room &room, std::vector<axis_spread>
             if (!x.given || (x.kind != src_file && x.kind != src_table))
                 continue;
             psd_levels l;
-            if (x.kind == src_table ? !psd_table_levels(x.file.c_str(), x.units, x.weighting, x.column, room, l)
-                                    : !psd_file_levels(x.file.c_str(), x.units, x.weighting, room, l))
+            if (x.kind == src_table ? !psd_table_levels(x.file.c_str(), x.psd_in, x.weighting, x.column, room, l)
+                                    : !psd_file_levels(x.file.c_str(), x.psd_in, x.weighting, room, l))
                 return false;
             // The room holds this file's weighted points until the next is read.
             std::span<const double> f(room.freq, std::size_t(l.npts)), w(room.amp, std::size_t(l.npts));

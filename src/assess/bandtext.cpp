@@ -26,15 +26,15 @@ static std::vector<double> reached_at_edges(const level_spread &s)
 static const char *units_of(const axis_in &x)
 {
     if (x.kind == src_record)
-        return x.units == 1 ? "record in g" : x.units == 3 ? "record in mg" : "record in m/s^2";
-    return units_names[x.units - 1];
+        return x.record_in == record_units::g ? "record in g" : x.record_in == record_units::mg ? "record in mg" : "record in m/s^2";
+    return psd_units_name(x.psd_in);
 }
 
 // "Operation 1, z: seat-z.psd, G^2/Hz, Wk"
 static std::string heading(const axis_spread &a)
 {
     return "Operation " + std::to_string(a.op + 1) + ", " + axis_names[a.axis] + ": " + shown(a.in->file) + ", " +
-           units_of(*a.in) + ", " + weighting_names[a.in->weighting - 1];
+           units_of(*a.in) + ", " + name_of(a.in->weighting);
 }
 
 // The rows of a table: a record's what lies below its bands first and
@@ -122,7 +122,7 @@ std::string bands_report(const day_in &d, const std::vector<axis_spread> &s)
 static std::string axis_fields(const axis_spread &a)
 {
     return std::to_string(a.op + 1) + "," + axis_names[a.axis] + "," + field(a.in->file) + "," +
-           units_of(*a.in) + "," + weighting_names[a.in->weighting - 1] + ",";
+           units_of(*a.in) + "," + name_of(a.in->weighting) + ",";
 }
 
 std::string bands_csv(const std::vector<axis_spread> &s)

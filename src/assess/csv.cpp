@@ -123,7 +123,7 @@ static std::string day_csv(const day_in &d, const day_out &o)
                 row(s, n, a, "file", x.file);
                 if (x.kind == src_table)
                     row(s, n, a, "table_column", std::to_string(x.column ? x.column : 2));
-                row(s, n, a, "units", units_names[x.units - 1]);
+                row(s, n, a, "units", psd_units_name(x.psd_in));
                 row(s, n, a, "f_first", num(x.flo));
                 row(s, n, a, "f_last", num(x.fhi));
             } else if (x.kind == src_record) {
@@ -135,9 +135,9 @@ static std::string day_csv(const day_in &d, const day_out &o)
                 row(s, n, a, "column", std::to_string(x.column));
                 if (!x.column_name.empty())
                     row(s, n, a, "column_name", x.column_name);
-                row(s, n, a, "units", x.units == 1 ? "g" : x.units == 3 ? "mg" : "m/s^2");
+                row(s, n, a, "units", x.record_in == record_units::g ? "g" : x.record_in == record_units::mg ? "mg" : "m/s^2");
             }
-            row(s, n, a, "weighting", weighting_names[x.weighting - 1]);
+            row(s, n, a, "weighting", name_of(x.weighting));
             row(s, n, a, "a_w", num(x.a_w));
             if (exposure_axis(x)) {
                 comfort_axes = true;

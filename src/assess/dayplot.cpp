@@ -758,7 +758,7 @@ std::string day_script(const day_in &d, const day_out &o, const std::vector<reco
             const axis_in &x = d.ops[i].ax[a];
             std::string what = operation_label(d.ops, i) +
                                (!x.given                 ? std::string(", not given")
-                                : std::string(", ") + weighting_names[x.weighting - 1] +
+                                : std::string(", ") + name_of(x.weighting) +
                                       (exposure_axis(x) ? "" : ", not in A(8)"));
             foot_label(s, f, t + d.ops[i].hours / 2, what, tag, ka_of(d.ops[i], a));
             t += d.ops[i].hours;

@@ -1,5 +1,6 @@
 // corvane-assess: a working day of whole-body vibration assessed from its
-// records, spectra or levels known already.
+// acceleration records, spectra or levels known already, and on request the
+// spine's daily dose of its records' z.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

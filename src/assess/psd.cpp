@@ -37,7 +37,7 @@ static bool levels(run_facts &r, long npts, spectrum_room &room, psd_levels &l)
     band_tables t;
     fill_tables(t);
     to_factors(t);
-    const weighting w = select_weighting(t, r.choice);
+    const weighting w = select_weighting(t, r.weighting);
     r.fmin = l.fmin = w.fmin;
     r.fmax = l.fmax = w.fmax;
     psd_sum in = input_sum(fs, as);
@@ -69,7 +69,7 @@ static bool levels(run_facts &r, long npts, spectrum_room &room, psd_levels &l)
     return true;
 }
 
-bool psd_file_levels(const char *name, long units, long choice, spectrum_room &room, psd_levels &l)
+bool psd_file_levels(const char *name, psd_units units, weighting_id w, spectrum_room &room, psd_levels &l)
 {
     // A command line's name has no bound of its own: the system says which it opens.
     int e;
@@ -79,7 +79,7 @@ bool psd_file_levels(const char *name, long units, long choice, spectrum_room &r
         return false;
     }
     // The reader writes every value it counts: the room needs no clearing.
-    run_facts r{name, key_of(f), {}, {}, choice, 0, 0, {}, nullptr};
+    run_facts r{name, key_of(f), {}, {}, w, 0, 0, {}, nullptr};
     spectrum_read rd = read_spectrum(f, units, room.freq, room.amp);
     io_close(f);
     if (rd.err) {
@@ -91,7 +91,7 @@ bool psd_file_levels(const char *name, long units, long choice, spectrum_room &r
     return levels(r, rd.npts, room, l);
 }
 
-bool psd_table_levels(const char *name, long units, long choice, long column, spectrum_room &room,
+bool psd_table_levels(const char *name, psd_units units, weighting_id w, long column, spectrum_room &room,
                       psd_levels &l)
 {
     int e;
@@ -133,6 +133,6 @@ bool psd_table_levels(const char *name, long units, long choice, long column, sp
         return false;
     }
     psd_to_si(std::span<double>(room.amp, std::size_t(n)), units);
-    run_facts r{name, key_of(f.get()), {}, {}, choice, 0, 0, {-1, false, 0, 0, 0, 0, 0}, lines.data()};
+    run_facts r{name, key_of(f.get()), {}, {}, w, 0, 0, {-1, false, 0, 0, 0, 0, 0}, lines.data()};
     return levels(r, n, room, l);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "spectrum/reader.h"
+#include "weighting/weighting_id.h"
 
 struct psd_levels {
     double input;      // overall input level, m/s^2 RMS
@@ -21,14 +22,14 @@ struct spectrum_room {
 
 // Reads the file into room, its points weighted there in the end, fills l
 // and returns true for a spectrum that corvane completes soundly with that
-// units answer (1 G^2/Hz, 2 (m/s^2)^2/Hz) and weighting (1 Wk to 7 Wb);
+// units and weighting;
 // otherwise writes one line on standard error, "corvane-assess: ", the file
 // and its line where there is one, and why, and returns false.
-bool psd_file_levels(const char *name, long units, long choice, spectrum_room &room, psd_levels &l);
+bool psd_file_levels(const char *name, psd_units units, weighting_id w, spectrum_room &room, psd_levels &l);
 
 // The same for a spectrum exported as a table (a byte-order mark, header
 // lines, separators, decimal commas: the reader of records'), the
 // frequency in its first column and the PSD in column (from 1; 0 for the
 // second). The line names the table's line of a point.
-bool psd_table_levels(const char *name, long units, long choice, long column, spectrum_room &room,
+bool psd_table_levels(const char *name, psd_units units, weighting_id w, long column, spectrum_room &room,
                       psd_levels &l);

@@ -10,13 +10,6 @@
 #include "base/say.h"
 #include "pipeline/faults.h"
 
-purpose range_of(long weighting)
-{
-    if (weighting == 3)
-        return {0.1, 0.5, "motion sickness"};
-    return {0.5, 80, "health and comfort"};
-}
-
 // Per-axis figures of the given axes: "1.15" when all alike, else
 // "x 1.15, y 1.15, z 0.8".
 static std::string per_axis(const double v[naxes], unsigned bits)
@@ -76,7 +69,7 @@ static std::string reactions_text(unsigned bits)
 // What a spectrum's frequencies cover of the range its assessment rests on.
 static std::string coverage(const axis_in &x)
 {
-    purpose p = range_of(x.weighting);
+    const nominal_band p = nominal_range(x.weighting);
     std::string s = shown(x.file) + ": ";
     if (x.npts == 0)
         return s + "no points, none of it";
@@ -117,14 +110,14 @@ static std::string source_text(const axis_in &x)
     case src_level:
         return "level given";
     case src_file:
-        return shown(x.file) + ", " + units_names[x.units - 1];
+        return shown(x.file) + ", " + psd_units_name(x.psd_in);
     case src_table:
         return shown(x.file) + ", table column " + std::to_string(x.column ? x.column : 2) + ", " +
-               units_names[x.units - 1];
+               psd_units_name(x.psd_in);
     case src_record:
         break;
     }
-    return (x.joined.empty() ? shown(x.file) : joined_text(x)) + ", record column " + std::to_string(x.column) + (x.units == 1 ? ", g" : x.units == 3 ? ", mg" : "");
+    return (x.joined.empty() ? shown(x.file) : joined_text(x)) + ", record column " + std::to_string(x.column) + (x.record_in == record_units::g ? ", g" : x.record_in == record_units::mg ? ", mg" : "");
 }
 
 // A figure of the record table, marked where it lies above its threshold;
@@ -337,7 +330,7 @@ std::string report(const day_in &d, const day_out &o, const spine_day *spine)
             }
             spectra = spectra || x.kind != src_record;
             if (!exposure_axis(x)) {
-                appendf(s, "  %c     %-9s %10s %6s %10s  %s\n", axis_names[a], weighting_names[x.weighting - 1],
+                appendf(s, "  %c     %-9s %10s %6s %10s  %s\n", axis_names[a], name_of(x.weighting),
                     g4(x.a_w).c_str(), "-", "-", source_text(x).c_str());
                 notes.push_back(std::string(1, axis_names[a]) + " is weighted Wf in operation " +
                                 std::to_string(i + 1) + ": motion sickness, not a daily exposure;");
@@ -345,12 +338,12 @@ std::string report(const day_in &d, const day_out &o, const spine_day *spine)
                 continue;
             }
             given |= 1u << a;
-            appendf(s, "  %c     %-9s %10s %6s %10s  %s\n", axis_names[a], weighting_names[x.weighting - 1],
+            appendf(s, "  %c     %-9s %10s %6s %10s  %s\n", axis_names[a], name_of(x.weighting),
                 g4(x.a_w).c_str(), g4(health_k(a)).c_str(), g4(health_k(a) * x.a_w).c_str(), source_text(x).c_str());
             if (x.weighting != posture_weighting(a))
                 notes.push_back(std::string(1, axis_names[a]) + " is weighted " +
-                                weighting_names[x.weighting - 1] + " in operation " + std::to_string(i + 1) +
-                                ", not " + weighting_names[posture_weighting(a) - 1] +
+                                name_of(x.weighting) + " in operation " + std::to_string(i + 1) +
+                                ", not " + name_of(posture_weighting(a)) +
                                 " as for the daily exposure.");
         }
         if (given) {
@@ -426,19 +419,19 @@ std::string report(const day_in &d, const day_out &o, const spine_day *spine)
     for (const std::string &n : notes)
         s += "  " + n + "\n";
     // The spectra by the range their weighting rests on, each once.
-    for (long w : {1L, 3L}) {
-        purpose p = range_of(w);
+    for (weighting_id w : {weighting_id::wk, weighting_id::wf}) {
+        const nominal_band p = nominal_range(w);
         std::vector<std::string> seen;
         for (const operation &op : d.ops)
             for (const axis_in &x : op.ax)
-                if (x.given && (x.kind == src_file || x.kind == src_table) && range_of(x.weighting).lo == p.lo) {
+                if (x.given && (x.kind == src_file || x.kind == src_table) && nominal_range(x.weighting).lo == p.lo) {
                     std::string c = coverage(x);
                     if (std::find(seen.begin(), seen.end(), c) == seen.end())
                         seen.push_back(c);
                 }
         if (!seen.empty())
             appendf(s, "  Frequencies of the files against %s to %s Hz (%s):\n", g4(p.lo).c_str(),
-                g4(p.hi).c_str(), p.what);
+                g4(p.hi).c_str(), purpose_of(w));
         for (const std::string &c : seen)
             s += "    " + c + "\n";
     }

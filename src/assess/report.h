@@ -14,10 +14,3 @@ std::string csv(const day_in &d, const day_out &o, const spine_day *spine = null
 // The wide CSV: a row per operation and axis, and per record of an axis
 // that several records give; the day's own figures stay in the CSV form.
 std::string wide(const day_in &d);
-
-// The frequency range a weighting's assessment rests on, Hz, and its name.
-struct purpose {
-    double lo, hi;
-    const char *what;
-};
-purpose range_of(long weighting);

@@ -51,7 +51,7 @@ static bool read_record(const day_in &d, operation &op, const axis_in &x, std::s
     for (int a = 0; a < naxes; a++)
         if (of_group(op.ax[a], x.group, [](axis_in &) {}))
             bits |= 1u << a;
-    r.gravity = x.units == 1 ? g_si : 1;
+    r.gravity = x.record_in == record_units::g ? g_si : 1;
     r.columns_hint = "a column for each axis, as z:rec:c4=RECORD";
     r.asked_by = x.arg;
     r.rate = x.rate;
@@ -66,7 +66,7 @@ static bool read_record(const day_in &d, operation &op, const axis_in &x, std::s
     if (x.column) {
         r.columns.resize(std::size_t(x.column));
         r.columns[0].axis = x.rate > 0 ? col_skip : col_time;
-        r.columns.back() = {__builtin_ctz(bits), int(x.weighting - 1)};
+        r.columns.back() = {__builtin_ctz(bits), x.weighting};
     } else {
         r.only = bits;
         // The letters as written: the order of the axes' columns.
@@ -76,7 +76,7 @@ static bool read_record(const day_in &d, operation &op, const axis_in &x, std::s
         bool one = true;
         for (int a = 0; a < naxes; a++)
             one = one && (!(bits >> a & 1) || op.ax[a].weighting == x.weighting);
-        r.weighting = one ? int(x.weighting - 1) : -1;
+        r.weighting = one ? std::optional(x.weighting) : std::nullopt;
     }
 
     const char *name = x.file.c_str();
@@ -120,7 +120,7 @@ static bool read_record(const day_in &d, operation &op, const axis_in &x, std::s
         y.samples = o.samples;
         y.column = long(ao.column + 1);
         y.column_name = ao.name;
-        y.units = ao.units == g_si ? 1 : ao.units == 1 ? 2 : 3;   // g, m/s^2, mg
+        y.record_in = ao.units == g_si ? record_units::g : ao.units == 1 ? record_units::si : record_units::mg;
         y.trace = ao.trace;
         y.bands = ao.bands;
         });
@@ -142,8 +142,8 @@ bool read_sources(day_in &d, spectrum_room &room, std::size_t trace)
                 continue;
             }
             psd_levels l;
-            if (x.kind == src_table ? !psd_table_levels(x.file.c_str(), x.units, x.weighting, x.column, room, l)
-                                    : !psd_file_levels(x.file.c_str(), x.units, x.weighting, room, l))
+            if (x.kind == src_table ? !psd_table_levels(x.file.c_str(), x.psd_in, x.weighting, x.column, room, l)
+                                    : !psd_file_levels(x.file.c_str(), x.psd_in, x.weighting, room, l))
                 return false;
             x.a_w = l.weighted;
             x.flo = l.flo;

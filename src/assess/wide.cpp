@@ -20,7 +20,7 @@ std::string cells(const operation &op, int a, const axis_in &x, const day_in &d,
 {
     axis_figures f;
     f.axis = a;
-    f.weighting = int(x.weighting - 1);
+    f.weighting = x.weighting;
     f.a_w = x.a_w;
     const instrument_faults *faults[naxes];
     if (x.kind == src_record) {

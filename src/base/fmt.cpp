@@ -30,7 +30,7 @@ static bool probe_exact()
 }
 
 // A property of the C library linked in, the same for every run: not run
-// data, so not in the record.
+// data, so not in the run state.
 static const int expdigits = probe_digits();
 static const bool exact = probe_exact();
 const bool fmt_quick = exact && expdigits == 2 && std::endian::native == std::endian::little;

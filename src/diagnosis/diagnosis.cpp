@@ -292,7 +292,7 @@ void explain_run(const run_facts &r)
     if (!why)
         return;
     char w[256];
-    const char *name = weighting_names[r.choice - 1];
+    const char *name = name_of(r.weighting);
     switch (why) {
     case no_pairs:
         say_plain(r, "holds no pair of numbers: there is nothing to integrate");

@@ -10,6 +10,7 @@
 
 #include "base/fileid.h"
 #include "integration/integrate.h"
+#include "weighting/weighting_id.h"
 
 // What the stages of a run learn, for its status and its line.
 struct outcome {
@@ -29,7 +30,7 @@ struct run_facts {
     file_key key;                     // the file read, which a reading again must reach
     std::span<const double> freq;     // the points read
     std::span<const double> amp;
-    long choice;                      // the weighting, 1 Wk to 7 Wb
+    weighting_id weighting;
     double fmin, fmax;                // its pass band, Hz
     outcome o;
     const long long *lines = nullptr; // each point's line where a table reader read them; null: the

@@ -10,14 +10,14 @@ struct record_figures {
   double a_w;            // r.m.s., m/s^2
   double peak;           // largest |a_w(t)|, m/s^2
   double peak_time;      // s from the record's start
-  double crest;          // peak / a_w
+  double crest;          // peak / a_w; NaN for an a_w of 0
   double mtvv;           // largest running r.m.s., m/s^2
   double mtvv_time;      // s, the end of its window
   double vdv;            // m/s^1.75
-  double mtvv_ratio;     // mtvv / a_w          (above mtvv_ratio_limit: flagged)
-  double vdv_ratio;      // vdv / (a_w T^1/4)   (above vdv_ratio_limit: flagged)
+  double mtvv_ratio;     // mtvv / a_w; NaN for an a_w of 0 (the reports flag it above mtvv_ratio_limit)
+  double vdv_ratio;      // vdv / (a_w T^1/4); NaN likewise (flagged above vdv_ratio_limit)
   double evdv;           // 1.4 a_w T^1/4, m/s^1.75
-  double msdv;           // (integral of a_w^2 dt)^1/2, m/s^1.5 (a figure of Wf)
+  double msdv;           // (integral of a_w^2 dt)^1/2, m/s^1.5 (reported for a Wf axis only)
 };
 
 // A point of the running r.m.s. as a picture draws it.

@@ -89,8 +89,8 @@ double tukey(std::size_t i, std::size_t n) {
 }
 }  // namespace
 
-filter_design design_weighting(int w, double fs) {
-  const filter_params &p = weighting_filters[w];
+filter_design design_weighting(weighting_id w, double fs) {
+  const filter_params &p = weighting_filters[row_of(w)];
   filter_design d;
   d.fs = fs;
   // The correction C = H / cascade is smooth and short in time but for the
@@ -104,7 +104,7 @@ filter_design design_weighting(int w, double fs) {
   // (30 % off at 80 Hz at 160 Hz).
   const double nyq = fs / 2;
   const double h2 = std::norm(weighting_response(w, nyq));
-  const double hi = nominal_ranges[w].hi;
+  const double hi = nominal_range(w).hi;
   const double fa = std::max({h2 > 0 ? nyq - 0.5 / h2 : 0.0, 0.4 * fs, std::min(hi, nyq)});
   // The FIR spans four times the blend's time scale and 64 periods of the
   // gap between the blend and the top of the nominal range, which keeps its
@@ -164,9 +164,9 @@ void set_transform(filter_design &d) {
     v /= double(d.nfft);
 }
 
-double lowest_rate(int w) {
+double lowest_rate(weighting_id w) {
   // Read back from its text, so that a rate given as printed is taken.
   char b[32];
-  std::snprintf(b, sizeof b, "%.6g", 2.02 * nominal_ranges[w].hi);
+  std::snprintf(b, sizeof b, "%.6g", 2.02 * nominal_range(w).hi);
   return std::strtod(b, nullptr);
 }

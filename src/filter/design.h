@@ -6,6 +6,7 @@
 #include <complex>
 #include <cstddef>
 #include <vector>
+#include "weighting/weighting_id.h"
 
 // y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] - a1 y[n-1] - a2 y[n-2]
 struct biquad {
@@ -32,9 +33,9 @@ struct filter_design {
   std::vector<std::complex<double>> spectrum;
 };
 
-// The design that realises weighting w (ORDER W) at sample rate fs (Hz,
+// The design that realises weighting w at sample rate fs (Hz,
 // finite, lowest_rate(w) or more).
-filter_design design_weighting(int w, double fs);
+filter_design design_weighting(weighting_id w, double fs);
 
 // Fills in nfft and spectrum, the transform that filters run the taps by,
 // for a design whose taps are set.
@@ -44,4 +45,4 @@ void set_transform(filter_design &d);
 // nominal range (161.6 Hz; Wf 1.01 Hz), to 6 significant digits. A sinusoid
 // at the top of the range needs a rate above twice its frequency; from this
 // rate up a steady one comes out within 1e-5 of the exact gain.
-double lowest_rate(int w);
+double lowest_rate(weighting_id w);

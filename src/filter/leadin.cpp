@@ -113,24 +113,24 @@ std::size_t best_period(std::span<const double> first, std::size_t want, std::si
 
 }  // namespace
 
-double lead_in_seconds(int w) { return 3 / nominal_ranges[w].lo; }
+double lead_in_seconds(weighting_id w) { return 3 / nominal_range(w).lo; }
 
-lead_in choose_lead_in(std::span<const double> first, double fs, int w, const filter_design &d) {
+lead_in choose_lead_in(std::span<const double> first, double fs, weighting_id w, const filter_design &d) {
   // At rest: one value over a period of the range's highest frequency. The
   // window compared and the shortest stretch: one period of its lowest.
-  const std::size_t p = best_period(first, std::size_t(std::ceil(fs / nominal_ranges[w].lo)),
-                                    std::size_t(std::ceil(fs / nominal_ranges[w].hi)));
+  const std::size_t p = best_period(first, std::size_t(std::ceil(fs / nominal_range(w).lo)),
+                                    std::size_t(std::ceil(fs / nominal_range(w).hi)));
   if (p == 0)
     return {};
   return {p, (settle_samples(d) + p - 1) / p};
 }
 
-lead_in choose_lead_out(std::span<const double> last, double fs, int w, const filter_design &d) {
+lead_in choose_lead_out(std::span<const double> last, double fs, weighting_id w, const filter_design &d) {
   // The same choice on the samples read backwards: the stretch that ends
   // where the record ends, within the samples held.
   std::vector<double> back(last.rbegin(), last.rend());
-  const std::size_t p = best_period(back, std::min(back.size() / 4, std::size_t(std::ceil(fs / nominal_ranges[w].lo))),
-                                    std::size_t(std::ceil(fs / nominal_ranges[w].hi)));
+  const std::size_t p = best_period(back, std::min(back.size() / 4, std::size_t(std::ceil(fs / nominal_range(w).lo))),
+                                    std::size_t(std::ceil(fs / nominal_range(w).hi)));
   if (p == 0)
     return {};
   return {p, (d.delay + p - 1) / p};

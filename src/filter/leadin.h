@@ -10,10 +10,11 @@
 
 #include "filter/design.h"
 #include "filter/filter.h"
+#include "weighting/weighting_id.h"
 
 // The first seconds of an axis of weighting w that its lead-in is chosen
 // from: three periods of the lowest frequency of its range (6 s; Wf 30 s).
-double lead_in_seconds(int w);
+double lead_in_seconds(weighting_id w);
 
 // first[0..period) played `repeats` times before first[0]; period 0: none,
 // the record starts from rest.
@@ -22,11 +23,11 @@ struct lead_in {
   std::size_t repeats = 0;
 };
 
-// The lead-in for an axis of weighting w (ORDER W) whose first samples, as
+// The lead-in for an axis of weighting w whose first samples, as
 // the filter takes them, are `first`, at rate fs over design d. None when
 // the axis starts at rest (its first samples hold one value) or has too few
 // samples to choose from.
-lead_in choose_lead_in(std::span<const double> first, double fs, int w, const filter_design &d);
+lead_in choose_lead_in(std::span<const double> first, double fs, weighting_id w, const filter_design &d);
 
 // The samples a filter over d takes to forget where it started: its
 // slowest pole decayed to 1e-7, and the FIR's length.
@@ -40,7 +41,7 @@ void prime(weighting_filter &f, std::span<const double> first, const lead_in &l)
 // the last samples that leads most smoothly into them, last[size - period
 // ..size) played after them `repeats` times; none where the record ends at
 // rest, which is then followed by rest.
-lead_in choose_lead_out(std::span<const double> last, double fs, int w, const filter_design &d);
+lead_in choose_lead_out(std::span<const double> last, double fs, weighting_id w, const filter_design &d);
 
 // Runs the lead-out through f after the record's last sample; writes the
 // record's weighted samples it completes to out (at most f.delay()) and

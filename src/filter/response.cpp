@@ -17,8 +17,8 @@ cplx corner(cplx s, double fc, double q) {
 }
 }  // namespace
 
-cplx weighting_response(int w, double f) {
-  const filter_params &p = weighting_filters[w];
+cplx weighting_response(weighting_id w, double f) {
+  const filter_params &p = weighting_filters[row_of(w)];
   const double q12 = std::numbers::sqrt2 / 2;
   if (f == 0)
     return 0;   // the band-limiting high pass

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <complex>
+#include "weighting/weighting_id.h"
 
-// H(j 2 pi f) of weighting w (ORDER W), f in Hz, any f >= 0.
-std::complex<double> weighting_response(int w, double f);
+// H(j 2 pi f) of weighting w, f in Hz, any f >= 0.
+std::complex<double> weighting_response(weighting_id w, double f);

@@ -1,7 +1,7 @@
 #include "pipeline/columns.h"
 
 #include "base/numtext.h"
-#include "weighting/tables.h"
+#include "weighting/weighting_id.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ std::string figure_flags(const axis_figures &a)
 // ORDER of the manual pages' tables of the wide form.
 const figure_column figure_columns[] = {
     {"weighting", "", "the frequency weighting, Wk Wd Wf Wc We Wj or Wb",
-     [](const axis_figures &a) { return std::string(weighting_names[a.weighting]); }},
+     [](const axis_figures &a) { return std::string(name_of(a.weighting)); }},
     {"samples", "", "the record's samples",
      [](const axis_figures &a) { return a.samples < 0 ? std::string() : count(a.samples); }},
     {"rate_hz", "Hz", "the record's sample rate", [](const axis_figures &a) { return number(a.rate); }},
@@ -83,7 +83,7 @@ const figure_column figure_columns[] = {
     {"vdv_ratio", "", "VDV / (a_w T^1/4)", fig<&record_figures::vdv_ratio>},
     {"evdv_m/s1.75", "m/s^1.75", "the estimated VDV, 1.4 a_w T^1/4", fig<&record_figures::evdv>},
     {"msdv_m/s1.5", "m/s^1.5", "the motion sickness dose value, of a Wf axis",
-     [](const axis_figures &a) { return a.fig && a.weighting == 2 ? number(a.fig->msdv) : std::string(); }},
+     [](const axis_figures &a) { return a.fig && for_motion_sickness(a.weighting) ? number(a.fig->msdv) : std::string(); }},
     {"comfort_k", "", "the axis's factor k of a_v", [](const axis_figures &a) { return number(a.comfort_k); }},
     {"a_v_m/s2", "m/s^2", "the vibration total value of the axes beside it",
      [](const axis_figures &a) { return number(a.a_v); }},

@@ -10,12 +10,13 @@
 #include "figures/figures.h"
 #include "figures/instrument.h"
 #include "spine/stage.h"
+#include "weighting/weighting_id.h"
 
 // What an axis gives, as either companion has it. A figure not known is
 // NAN, a part not there a null pointer.
 struct axis_figures {
     int axis = 0;                              // ax_x..ax_z
-    int weighting = 0;                         // ORDER W
+    weighting_id weighting = weighting_id::wk;
     double a_w = NAN;                          // m/s^2, of a record, a spectrum or a level
     long long samples = -1;                    // a record's; -1: none
     double rate = NAN;                         // a record's, Hz

@@ -120,9 +120,9 @@ std::string columns_text(const std::vector<column_role> &cols)
     for (std::size_t c = 0; c < cols.size(); c++) {
         list += c ? "," : "";
         list += role_name(cols[c].axis);
-        if (cols[c].axis >= 0 && cols[c].weighting >= 0) {
+        if (cols[c].axis >= 0 && cols[c].weighting) {
             list += ':';
-            for (const char *w = weighting_names[cols[c].weighting]; *w; w++)
+            for (const char *w = name_of(*cols[c].weighting); *w; w++)
                 list += char(std::tolower((unsigned char)*w));
         }
     }

@@ -2,14 +2,17 @@
 // by their names, and the units a name says.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "weighting/weighting_id.h"
 
 // What one column of the record holds: an axis, the time, or nothing read.
 constexpr int col_time = -1, col_skip = -2;
 struct column_role {
     int axis = col_skip;   // ax_x..ax_z, col_time or col_skip
-    int weighting = -1;    // of an axis, ORDER W
+    std::optional<weighting_id> weighting;  // of an axis; none: the reading's
     double units = 0;      // m/s^2 (or s) per unit of the column, as its name says; 0: the record's
     bool named = false;    // taken by its name in the header
 };

@@ -223,7 +223,7 @@ bool pipeline::roles(std::size_t width, const std::vector<std::string> &names)
                                                                    (r_.rate > 0 ? "z" : "time,z")));
         }
         if (r_.rate <= 0)
-            roles.push_back({col_time, -1});
+            roles.push_back({col_time, std::nullopt});
         // Without names the columns go x, y, z: axes asked for in another
         // order would be read as they are not.
         if (!std::is_sorted(r_.order.begin(), r_.order.end())) {
@@ -234,7 +234,7 @@ bool pipeline::roles(std::size_t width, const std::vector<std::string> &names)
         }
         for (int a = 0; a < naxes; a++)
             if (!few || r_.only >> a & 1)
-                roles.push_back({a, -1});
+                roles.push_back({a, std::nullopt});
         if (r_.only)
             for (column_role &c : roles)
                 if (c.axis >= 0 && !(r_.only >> c.axis & 1))
@@ -248,9 +248,7 @@ bool pipeline::roles(std::size_t width, const std::vector<std::string> &names)
             if (roles[c].axis == a) {
                 axis_out x;
                 x.axis = a;
-                x.weighting = roles[c].weighting >= 0 ? roles[c].weighting
-                              : r_.weighting >= 0 ? r_.weighting
-                                                  : default_weighting(a);
+                x.weighting = roles[c].weighting.value_or(r_.weighting.value_or(posture_weighting(a)));
                 x.column = c;
                 x.units = roles[c].units > 0 ? roles[c].units : r_.gravity;
                 if (roles[c].named)
@@ -289,9 +287,9 @@ std::string pipeline::rate_fix(const std::string &fs) const
             continue;
         }
         list += axis_names[x.axis];
-        if (x.weighting >= 0) {
+        if (x.weighting) {
             list += ':';
-            for (const char *w = weighting_names[x.weighting]; *w; w++)
+            for (const char *w = name_of(*x.weighting); *w; w++)
                 list += char(std::tolower((unsigned char)*w));
         }
     }
@@ -457,8 +455,8 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
     const bool ms = o_.timed && o_.fs < least / 10 && o_.fs * 1000 >= least && o_.fs * 1000 <= max_rate;
     for (const axis_out &x : o_.axes)
         if (o_.fs < lowest_rate(x.weighting))
-            return fault(0, "a rate of " + num(o_.fs) + " Hz is too low for " + weighting_names[x.weighting] +
-                                ", whose range reaches " + g6(nominal_ranges[x.weighting].hi) +
+            return fault(0, "a rate of " + num(o_.fs) + " Hz is too low for " + name_of(x.weighting) +
+                                ", whose range reaches " + g6(nominal_range(x.weighting).hi) +
                                 " Hz: it takes a rate of " + g6(lowest_rate(x.weighting)) + " Hz or more" +
                                 (ms ? "; the time column looks like milliseconds, which make it " +
                                           g6(o_.fs * 1000) + " Hz: " + rate_fix(g6(o_.fs * 1000))
@@ -492,7 +490,7 @@ bool pipeline::setup(const std::vector<double> &rows, const std::vector<long lon
             }
             x.offset = (one ? level : sum / double(m)) * x.units;
         }
-        std::unique_ptr<filter_design> &d = designs_[x.weighting];
+        std::unique_ptr<filter_design> &d = designs_[std::size_t(row_of(x.weighting))];
         if (!d)
             d = std::make_unique<filter_design>(design_weighting(x.weighting, o_.fs));
         axes_.push_back(std::make_unique<axis_run>(x, *d, o_.fs, r_, m));
@@ -668,7 +666,7 @@ bool pipeline::end()
             if (o_.samples > given_[last])
                 held.assign(a->in[slot_].begin(), a->in[slot_].begin() + given_[slot_]);
             held.insert(held.end(), a->in[last].begin(), a->in[last].begin() + given_[last]);
-            const filter_design &d = *designs_[std::size_t(a->out.weighting)];
+            const filter_design &d = *designs_[std::size_t(row_of(a->out.weighting))];
             m = follow(a->filter, held, choose_lead_out(held, o_.fs, a->out.weighting, d), rest.data());
         }
         m += a->filter.finish(rest.data() + m);
@@ -776,11 +774,6 @@ bool pipeline::flow(std::FILE *in)
 }
 
 } // namespace
-
-int default_weighting(int axis)
-{
-    return axis == ax_z ? 0 : 1;
-}
 
 bool weigh_record(std::FILE *in, const reading &r, safe_file *weighted, record_out &o, record_fault &f, bool thread)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "pipeline/stage.h"
 #include "pipeline/timebase.h"
 #include "welch/split.h"
+#include "weighting/weighting_id.h"
 
 class safe_file;
 
@@ -24,7 +26,7 @@ struct reading {
     std::string order;                 // those axes in the order of their columns, as "zyx"; empty: x, y, z
     std::string asked_by;              // how the columns were named, in the line where the header
                                        // disagrees; empty: --columns
-    int weighting = -1;                // of the axes by default, ORDER W; -1: the posture's
+    std::optional<weighting_id> weighting;  // of the axes by default; none: the posture's
     const char *columns_hint = nullptr;  // how to name the columns, in the line for a width not taken;
                                          // null: --columns
     std::string rate_hint;             // how to give the rate HZ of a record without time; empty: --rate
@@ -46,10 +48,6 @@ struct reading {
     std::vector<axis_stage_on> stages; // each fed its axis's samples, a block at a time (pipeline/stage.h)
 };
 
-// The weighting an axis takes when none is named: Wd on x and y, Wk on z,
-// the seated or standing posture's.
-int default_weighting(int axis);
-
 // The rate a time column gives is its mean step's over the record's first
 // lead_seconds, and the offset of an axis is its mean over them. These rows
 // are held until both are known: lead_max at most, as many as lead_seconds
@@ -65,7 +63,7 @@ constexpr double rate_drift = 0.001;
 
 struct axis_out {
     int axis = 0;                // ax_x..ax_z
-    int weighting = 0;           // ORDER W
+    weighting_id weighting = weighting_id::wk;
     std::size_t column = 0;      // from 0
     std::string name;            // its column's name in the header, where the name chose it
     double units = 1;            // m/s^2 per unit of its column

@@ -79,10 +79,10 @@ static std::string columns_arg(const std::string &list, std::vector<column_role>
             if (part.size() > 2)
                 return shown + entry + ": one weighting an axis";
             if (part.size() == 2) {
-                for (int w = 0; w < nweights; w++)
-                    if (part[1] == lower(weighting_names[w]))
+                for (weighting_id w : all_weightings)
+                    if (part[1] == lower(name_of(w)))
                         c.weighting = w;
-                if (c.weighting < 0)
+                if (!c.weighting)
                     return shown + "unknown weighting " + part[1] + ": wk, wd, wf, wc, we, wj or wb";
             }
         } else {

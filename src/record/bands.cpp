@@ -39,7 +39,7 @@ std::string bands_report(const request &r, const record_out &o)
     appendf(s, "  %s samples at %s Hz: %s s\n", std::to_string(o.samples).c_str(), g4(o.fs).c_str(),
             g4(double(o.samples) / o.fs).c_str());
     for (const axis_out &x : o.axes) {
-        appendf(s, "\n%c: %s, a_w = %s m/s^2\n", axis_names[x.axis], weighting_names[x.weighting],
+        appendf(s, "\n%c: %s, a_w = %s m/s^2\n", axis_names[x.axis], name_of(x.weighting),
                 g4(x.fig.a_w).c_str());
         s += "   band Hz     from Hz       to Hz   a_w m/s^2  of a_w^2  a_w reached\n";
         const double all = x.bands.sum;
@@ -85,7 +85,7 @@ std::string bands_csv(const request &r, const record_out &o)
 {
     std::string s = "record,axis,weighting,a_w,band_hz,lower_hz,upper_hz,band_a_w,share,a_w_reached\n";
     for (const axis_out &x : o.axes) {
-        const std::string head = field(r.input) + "," + axis_names[x.axis] + "," + weighting_names[x.weighting] +
+        const std::string head = field(r.input) + "," + axis_names[x.axis] + "," + name_of(x.weighting) +
                                  "," + num(x.fig.a_w) + ",";
         double reached = 0;
         for (const band_row &b : rows_of(x, o.fs)) {

@@ -59,7 +59,7 @@ std::string csv(const request &r, const record_out &o, const record_spine *spine
             line(s, a, "column_name", x.name);
         if (mixed)
             line(s, a, "units", units_name(x.units));
-        line(s, a, "weighting", weighting_names[x.weighting]);
+        line(s, a, "weighting", name_of(x.weighting));
         line(s, a, "offset", num(x.offset));
         line(s, a, "a_w", num(f.a_w));
         line(s, a, "peak", num(f.peak));
@@ -73,7 +73,7 @@ std::string csv(const request &r, const record_out &o, const record_spine *spine
         line(s, a, "vdv_ratio", num(f.vdv_ratio));
         line(s, a, "vdv_ratio_flagged", f.vdv_ratio > vdv_ratio_limit ? "yes" : "no");
         line(s, a, "evdv", num(f.evdv));
-        if (x.weighting == 2)
+        if (for_motion_sickness(x.weighting))
             line(s, a, "msdv", num(f.msdv));
         line(s, a, "comfort_k", num(r.comfort_k[a]));
         for (const auto &[quantity, value] : fault_rows(x.faults, a, turned))

@@ -26,7 +26,7 @@ std::string psd_name(const std::string &name, int axis)
     return name + "-" + "xyz"[axis] + ".psd";
 }
 
-double psd_level(const std::vector<double> &psd, double df, int w)
+double psd_level(const std::vector<double> &psd, double df, weighting_id w)
 {
     if (psd.size() < 3)
         return NAN;
@@ -38,7 +38,7 @@ double psd_level(const std::vector<double> &psd, double df, int w)
     band_tables t;
     fill_tables(t);
     to_factors(t);
-    const weighting wt = select_weighting(t, w + 1);
+    const weighting wt = select_weighting(t, w);
     if (weigh_points(wt, band_cuts(wt.fc), f, a).bad >= 0)
         return NAN;
     psd_sum out = weighted_sum(f, a, wt.fmin, wt.fmax);

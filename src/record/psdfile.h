@@ -3,6 +3,7 @@
 
 #include <string>
 #include <vector>
+#include "weighting/weighting_id.h"
 
 // The smallest amplitude written. corvane refuses an amplitude below 1e-60,
 // before weighting and after, and no weighting's factor in its pass band is
@@ -19,10 +20,10 @@ std::string psd_text(const std::vector<double> &psd, double df);
 std::string psd_name(const std::string &name, int axis);
 
 // The a_w that corvane gives the PSD as written, in (m/s^2)^2/Hz and
-// weighted by weighting w (ORDER W): the bins 1 .. with the floor, weighted
+// weighted by weighting w: the bins 1 .. with the floor, weighted
 // and integrated by its power laws over its pass band; NAN where corvane
 // would find no sound level.
-double psd_level(const std::vector<double> &psd, double df, int w);
+double psd_level(const std::vector<double> &psd, double df, weighting_id w);
 
 // Where the PSD's a_w strays from the record's by more than this share, the
 // report says so: Welch's window and segments blur a record's shocks.

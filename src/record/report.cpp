@@ -17,12 +17,14 @@
 double total_value(const request &r, const record_out &o)
 {
     double a_w[naxes] = {};
-    int weighting[naxes] = {-1, -1, -1};
+    weighting_id weighting[naxes] = {};
+    unsigned given = 0;
     for (const axis_out &x : o.axes) {
         a_w[x.axis] = x.fig.a_w;
         weighting[x.axis] = x.weighting;
+        given |= 1u << x.axis;
     }
-    return total_value(r.comfort_k, a_w, weighting);
+    return total_value(r.comfort_k, a_w, given, weighting);
 }
 
 namespace {
@@ -110,11 +112,11 @@ std::string report(const request &r, const record_out &o, const record_spine *sp
     appendf(s, "\n%-22s", "axis");
     for (const axis_out &x : o.axes) {
         appendf(s, " %10c  ", axis_names[x.axis]);
-        wf = wf || x.weighting == 2;
+        wf = wf || for_motion_sickness(x.weighting);
     }
     appendf(s, "\n%-22s", "  weighting");
     for (const axis_out &x : o.axes)
-        appendf(s, " %10s  ", weighting_names[x.weighting]);
+        appendf(s, " %10s  ", name_of(x.weighting));
     if (!r.keep_offset) {
         appendf(s, "\n%-22s", "  offset, m/s^2");
         for (const axis_out &x : o.axes)
@@ -127,7 +129,7 @@ std::string report(const request &r, const record_out &o, const record_spine *sp
         appendf(s, "  %-20s", d.label);
         for (const axis_out &x : o.axes) {
             double v = x.fig.*d.field;
-            if (d.field == &record_figures::msdv && x.weighting != 2)
+            if (d.field == &record_figures::msdv && !for_motion_sickness(x.weighting))
                 appendf(s, " %10s  ", "-");
             else
                 appendf(s, " %10s%s", g4(v).c_str(), d.limit > 0 && v > d.limit ? " *" : "  ");

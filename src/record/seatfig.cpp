@@ -11,7 +11,7 @@
 #include "base/say_at.h"
 #include "seat/cross.h"
 #include "seat/ratio.h"
-#include "weighting/tables.h"
+#include "weighting/weighting_id.h"
 #include "welch/welch.h"
 
 namespace {
@@ -98,8 +98,8 @@ bool seat_figures(const request &r, const record_out &seat, const seat_keeps &se
         if (!f)
             continue;
         if (f->weighting != s.weighting) {
-            say(lead(floor) + ": " + axis_names[s.axis] + " weighted " + weighting_names[f->weighting] +
-                ", the seat's " + weighting_names[s.weighting] + ": name one weighting for both");
+            say(lead(floor) + ": " + axis_names[s.axis] + " weighted " + name_of(f->weighting) +
+                ", the seat's " + name_of(s.weighting) + ": name one weighting for both");
             return false;
         }
         seat_axis x;

@@ -11,10 +11,11 @@
 #include "seat/keep.h"
 #include "seat/span.h"
 #include "seat/transmit.h"
+#include "weighting/weighting_id.h"
 
 struct seat_axis {
     int axis = 0;           // ax_x..ax_z
-    int weighting = 0;      // the seat axis's, both records weighed with it; ORDER W
+    weighting_id weighting = weighting_id::wk;   // the seat axis's, both records weighed with it
     double aw[2] = {};      // a_w over the span: floor, seat; m/s^2
     double vdv[2] = {};     // the VDV over the span: floor, seat; m/s^1.75
     double aw_pct = 0;      // SEAT %; NaN where the floor does not move

@@ -6,7 +6,7 @@
 #include "base/appendf.h"
 #include "base/numtext.h"
 #include "gnuplot/quote.h"
-#include "weighting/filters.h"
+#include "weighting/weighting_id.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ std::string seat_plot_script(const request &r, const record_seat &s, const std::
     // The frequencies the axes' weightings cover, within what was measured.
     double lo = 1e9, hi = 0;
     for (const seat_axis &x : s.axes) {
-        lo = std::min(lo, nominal_ranges[x.weighting].lo);
-        hi = std::max(hi, nominal_ranges[x.weighting].hi);
+        lo = std::min(lo, nominal_range(x.weighting).lo);
+        hi = std::max(hi, nominal_range(x.weighting).hi);
     }
     lo = std::max(lo, s.df);
     hi = std::min(hi, s.fs / 2);

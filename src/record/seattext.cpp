@@ -6,7 +6,7 @@
 #include "base/numtext.h"
 #include "base/say.h"
 #include "record/seatfig.h"
-#include "weighting/tables.h"
+#include "weighting/weighting_id.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ std::string seat_section(const request &r, const record_seat &s)
         appendf(t, " %10c", axis_names[x.axis]);
     appendf(t, "\n%-22s", "  weighting, both");
     for (const seat_axis &x : s.axes)
-        appendf(t, " %10s", weighting_names[x.weighting]);
+        appendf(t, " %10s", name_of(x.weighting));
     struct row {
         const char *label;
         std::string (*text)(const seat_axis &);

@@ -15,7 +15,7 @@ namespace {
 // The records of wint.out and the output file, formatted in place in their
 // blocks; a block that cannot be written ends the weighing.
 struct records {
-    fault &why;
+    stop_fault &why;
 
     // " %12.4g  %12.4g \n"
     bool factor(double f, double w)
@@ -49,11 +49,11 @@ struct records {
 
 } // namespace
 
-bool apply_weights(outcome &o, fault &why)
+bool apply_weights(outcome &o, stop_fault &why)
 {
     const band_map m = band_cuts(rs.sel.fc);
     records to{why};
-    weighed r = weigh(rs.sel, m, std::span<const double>(rs.freq, rs.npts), std::span<double>(rs.amp, rs.npts), to);
+    weighed r = weigh_spectrum(rs.sel, m, std::span<const double>(rs.freq, rs.npts), std::span<double>(rs.amp, rs.npts), to);
     o.nout = r.nout;
     if (r.halted)
         return false;

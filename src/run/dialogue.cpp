@@ -150,14 +150,14 @@ static bool open_input()
 }
 
 // The stop for an answer that never came.
-static bool ended(fault &why)
+static bool ended(stop_fault &why)
 {
     std::printf("\n No answer: standard input has ended. \n");
     why = {stop_kind::no_answer, 0, 0, 0, 0};
     return false;
 }
 
-bool get_inputs(fault &why)
+bool get_inputs(stop_fault &why)
 {
     std::printf("\n  corvane - version 1.0, December 28, 2004 ");
     std::printf("\n  by the corvane authors ");
@@ -177,16 +177,15 @@ bool get_inputs(fault &why)
             return ended(why);
     }
 
-    rs.units = 0;
-    while (rs.units != 1 && rs.units != 2) {
+    for (long units = 0; units != 1 && units != 2;) {
         std::printf("\n\n Enter input units;\n  1=G^2/Hz  2= (m/sec^2)^2/Hz \n");
-        if (number(rs.units) == reply::ended)
+        if (number(units) == reply::ended)
             return ended(why);
+        rs.units = units == 1 ? psd_units::g2_per_hz : psd_units::si;
     }
 
-    // ORDER W
-    rs.choice = 0;
-    while (rs.choice < 1 || rs.choice > nweights) {
+    // The menu lists weighting_id's order.
+    for (long choice = 0; !from_menu(choice, rs.chosen);) {
         std::printf("\n\n Enter weighting by choice number: \n");
         std::printf("\n  1= Wk  z-axis,      seat surface");
         std::printf("\n  2= Wd  x or y-axis, seat surface");
@@ -195,7 +194,7 @@ bool get_inputs(fault &why)
         std::printf("\n  5= We");
         std::printf("\n  6= Wj");
         std::printf("\n  7= Wb    \n\n");
-        if (number(rs.choice) == reply::ended)
+        if (number(choice) == reply::ended)
             return ended(why);
     }
 

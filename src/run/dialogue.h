@@ -3,7 +3,7 @@
 #include "run/fault.h"
 
 // Banner and the four prompts; opens the input file, the output file and
-// wint.out. Writes units, choice, the names of the run's own files (wint.out
+// wint.out. Writes units, weighting, the names of the run's own files (wint.out
 // and the tables) and the streams and keys of the input, the output and
 // wint.out; false when the run stops (why set).
-bool get_inputs(fault &why);
+bool get_inputs(stop_fault &why);

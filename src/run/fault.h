@@ -12,7 +12,7 @@ enum class stop_kind {
     clash,          // the file of slot is that of slot other, opened already
 };
 
-struct fault {
+struct stop_fault {
     stop_kind kind;
     long point;   // low_*: the point the check failed at
     int slot;     // file, clash: the file's slot

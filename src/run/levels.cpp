@@ -8,7 +8,7 @@
 #include "run/stages.h"
 
 // The stop for a point that failed its check.
-static bool check_failed(const psd_sum &s, bool weighted, fault &why)
+static bool check_failed(const psd_sum &s, bool weighted, stop_fault &why)
 {
     if (s.bad == low::freq) {
         std::printf("\n input frequency error \n");
@@ -20,7 +20,7 @@ static bool check_failed(const psd_sum &s, bool weighted, fault &why)
     return false;
 }
 
-bool integrate_input_psd(outcome &o, fault &why)
+bool integrate_input_psd(outcome &o, stop_fault &why)
 {
     std::printf("\n number of input points = %ld \n", rs.npts);
     psd_sum s = input_sum(std::span<double>(rs.freq, rs.npts), std::span<const double>(rs.amp, rs.npts));
@@ -33,7 +33,7 @@ bool integrate_input_psd(outcome &o, fault &why)
     return true;
 }
 
-bool integrate_output_psd(outcome &o, fault &why)
+bool integrate_output_psd(outcome &o, stop_fault &why)
 {
     psd_sum s = weighted_sum(std::span<const double>(rs.freq, rs.npts), std::span<const double>(rs.amp, rs.npts),
                              rs.sel.fmin, rs.sel.fmax);

@@ -16,7 +16,7 @@
 const char progname[] = "corvane";
 
 // The stages in order, each announced; false at the first that stops the run.
-static bool run(outcome &o, fault &why)
+static bool run(outcome &o, stop_fault &why)
 {
     if (!get_inputs(why))
         return false;
@@ -58,7 +58,7 @@ int main(int argc, char **)
         std::setvbuf(stdout, nullptr, _IONBF, 0);
 
     outcome o{};
-    fault why{};
+    stop_fault why{};
     if (!run(o, why))
         return stopped(why, o);
 

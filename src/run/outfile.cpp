@@ -9,12 +9,12 @@
 #include "run/run_state.h"
 
 // The blocks are the streams' buffers, which stdio keeps out of sight as
-// well; the streams themselves are unbuffered. Not run data: the record
+// well; the streams themselves are unbuffered. Not run data: the run state
 // holds what they carry once it is written.
 char bufs[nslots][blocksize + recmax];
 std::size_t used[nslots];
 
-bool write_failed(int slot, int err, fault &why)
+bool write_failed(int slot, int err, stop_fault &why)
 {
     why = {stop_kind::file, 0, slot, err, 0};
     std::printf("\n Failed to write file: %s \n", rs.filename[slot]);
@@ -74,7 +74,7 @@ opening open_out(int slot)
     return {opening::opened, 0, 0};
 }
 
-bool create(int slot, fault &why)
+bool create(int slot, stop_fault &why)
 {
     opening o = open_out(slot);
     if (o.how == opening::opened)
@@ -87,7 +87,7 @@ bool create(int slot, fault &why)
     return false;
 }
 
-bool next_block(int slot, std::size_t m, fault &why)
+bool next_block(int slot, std::size_t m, stop_fault &why)
 {
     std::size_t r = used[slot];
     if (!drain(slot))
@@ -97,7 +97,7 @@ bool next_block(int slot, std::size_t m, fault &why)
     return true;
 }
 
-bool put(int slot, const char *s, std::size_t n, fault &why)
+bool put(int slot, const char *s, std::size_t n, stop_fault &why)
 {
     while (n > 0) {
         std::size_t k = n < recmax ? n : recmax;
@@ -111,7 +111,7 @@ bool put(int slot, const char *s, std::size_t n, fault &why)
     return true;
 }
 
-bool close_out(int slot, fault &why)
+bool close_out(int slot, stop_fault &why)
 {
     if (!drain(slot))
         return write_failed(slot, errno, why);

@@ -24,7 +24,7 @@ opening open_out(int slot);
 
 // open_out for one of the run's own files, whose name the user did not
 // choose: when it cannot be opened, "Failed to create file" and false.
-bool create(int slot, fault &why);
+bool create(int slot, stop_fault &why);
 
 // Records gather in one block a slot, written out when the next one does
 // not fit: under a thousand writes for a 100000-point run. Past the block
@@ -37,7 +37,7 @@ extern std::size_t used[nslots];
 
 // Writes out the block of slot up to the record that ends at m, which then
 // starts the next block; false when the write failed (said, and why set).
-bool next_block(int slot, std::size_t m, fault &why);
+bool next_block(int slot, std::size_t m, stop_fault &why);
 
 // A record written in place: room gives space for recmax bytes at the end
 // of the block of slot, and commit takes what was written there, up to e.
@@ -46,7 +46,7 @@ inline char *room(int slot)
     return bufs[slot] + used[slot];
 }
 
-inline bool commit(int slot, const char *e, fault &why)
+inline bool commit(int slot, const char *e, stop_fault &why)
 {
     auto m = (std::size_t)(e - bufs[slot]);
     if (m > blocksize)
@@ -56,10 +56,10 @@ inline bool commit(int slot, const char *e, fault &why)
 }
 
 // Writes n bytes to the stream of slot.
-bool put(int slot, const char *s, std::size_t n, fault &why);
+bool put(int slot, const char *s, std::size_t n, stop_fault &why);
 
 // Closes the stream of slot, checked.
-bool close_out(int slot, fault &why);
+bool close_out(int slot, stop_fault &why);
 
 // After a stop: what the open files gathered still reaches them, as a
 // stream's own buffer would at exit, and a file left short is named after
@@ -68,4 +68,4 @@ void drain_all();
 
 // "Failed to write file" on standard output for the file of slot, whose
 // call failed with err; false, with why set.
-bool write_failed(int slot, int err, fault &why);
+bool write_failed(int slot, int err, stop_fault &why);

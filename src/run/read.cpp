@@ -4,7 +4,7 @@
 #include "run/stages.h"
 #include "spectrum/reader.h"
 
-bool read_input_data(outcome &o, fault &why)
+bool read_input_data(outcome &o, stop_fault &why)
 {
     spectrum_read r = read_spectrum(rs.fp[slot_in], rs.units, rs.freq, rs.amp);
     // Closed unchecked: a read stream loses nothing at its close.

@@ -1,4 +1,4 @@
-// The one record of the dialogue run: what its stages hand on to each
+// The run state of the dialogue run: what its stages hand on to each
 // other. Only the stages and main see it; the work is done by cores that
 // take their data as parameters.
 #pragma once
@@ -12,7 +12,7 @@
 
 constexpr int nslots = 20;   // file name and stream slots
 
-// File slots. ORDER W: the table files follow the weighting menu order.
+// File slots. The table files at slot_tab + row_of(w), in the order of the menu.
 enum {
   slot_in = 0,     // input spectrum, read in binary mode
   slot_out = 1,    // weighted PSD, name typed by the user
@@ -22,8 +22,8 @@ enum {
 
 struct run_state {
   // dialogue answers
-  long units;                       // 1 G^2/Hz, 2 (m/s^2)^2/Hz
-  long choice;                      // weighting 1 to 7, menu order (ORDER W)
+  psd_units units;                  // the spectrum's, as the units answer chose them
+  weighting_id chosen;              // the weighting, as the menu's number chose it
 
   // file names and streams
   char filename[nslots][namelen];   // NUL-terminated, at most 259 characters

@@ -11,7 +11,7 @@
 run_facts facts(const outcome &o)
 {
     return {rs.filename[slot_in], rs.key[slot_in], {rs.freq, std::size_t(rs.npts)}, {rs.amp, std::size_t(rs.npts)},
-            rs.choice, rs.sel.fmin, rs.sel.fmax, o};
+            rs.chosen, rs.sel.fmin, rs.sel.fmax, o};
 }
 
 // "progname: NAME: the same file as OTHER": a run's own file that another
@@ -24,7 +24,7 @@ static void say_clash(int slot, int other)
     say(m);
 }
 
-int stopped(const fault &why, const outcome &o)
+int stopped(const stop_fault &why, const outcome &o)
 {
     std::fflush(nullptr);
     drain_all();

@@ -6,7 +6,7 @@
 
 // Every open stream flushed and every gathered block written, then the line
 // on standard error for why; returns the exit status, 1.
-int stopped(const fault &why, const outcome &o);
+int stopped(const stop_fault &why, const outcome &o);
 
-// The run as its line on standard error sees it, from the record.
+// The run as its line on standard error sees it, from the run state.
 run_facts facts(const outcome &o);

@@ -7,7 +7,7 @@
 #include "weighting/select.h"
 #include "weighting/tables.h"
 
-bool calculate_weights(fault &why)
+bool calculate_weights(stop_fault &why)
 {
     fill_tables(rs.tab);
     for (int k = 0; k < nweights; k++) {
@@ -32,6 +32,6 @@ bool calculate_weights(fault &why)
         }
 
     to_factors(rs.tab);
-    rs.sel = select_weighting(rs.tab, rs.choice);
+    rs.sel = select_weighting(rs.tab, rs.chosen);
     return true;
 }

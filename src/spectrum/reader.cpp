@@ -6,16 +6,16 @@
 #include "base/units.h"
 #include "spectrum/scan.h"
 
-void psd_to_si(std::span<double> amp, long units)
+void psd_to_si(std::span<double> amp, psd_units units)
 {
-    if (units != 1)
+    if (units != psd_units::g2_per_hz)
         return;
     const double g2 = std::pow(g_si, 2.0);
     for (double &a : amp)
         a *= g2;
 }
 
-spectrum_read read_spectrum(FILE *f, long units, std::span<double, maxpts> freq, std::span<double, maxpts> amp,
+spectrum_read read_spectrum(FILE *f, psd_units units, std::span<double, maxpts> freq, std::span<double, maxpts> amp,
                             std::size_t chunk)
 {
     // The window does the buffering: no second copy, and no stream buffer to allocate.

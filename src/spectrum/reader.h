@@ -18,13 +18,16 @@ struct spectrum_read {
     int err;           // the errno of a failed read, 0 for none: what was read before it is no spectrum
 };
 
-// A PSD in G^2/Hz (units 1) into (m/s^2)^2/Hz, in place; in other units
-// as it is.
-void psd_to_si(std::span<double> amp, long units);
+// The units of a spectrum's PSD values: G^2/Hz (corvane's units answer 1)
+// or (m/s^2)^2/Hz (2).
+enum class psd_units { g2_per_hz, si };
+
+// A PSD in G^2/Hz into (m/s^2)^2/Hz, in place; in si as it is.
+void psd_to_si(std::span<double> amp, psd_units units);
 
 // Reads the pairs of f into freq and amp (maxpts each), converting G^2/Hz
-// (units 1) to (m/s^2)^2/Hz. A value a scan did not store reads as 0. The
+// to (m/s^2)^2/Hz. A value a scan did not store reads as 0. The
 // stream is left open. The file is read chunk bytes at a time (1 to
 // scan_window), with the same result for any chunk.
-spectrum_read read_spectrum(FILE *f, long units, std::span<double, maxpts> freq, std::span<double, maxpts> amp,
+spectrum_read read_spectrum(FILE *f, psd_units units, std::span<double, maxpts> freq, std::span<double, maxpts> amp,
                             std::size_t chunk = io_chunk(scan_window));

@@ -8,17 +8,17 @@
 enum class occupant_sex { male, female };
 
 struct occupant {
-  occupant_sex sex;
-  double start_age;    // age at which the exposure starts, years
-  int years;           // years of exposure
-  double days;         // days of exposure a year
+    occupant_sex sex;
+    double start_age;    // age at which the exposure starts, years
+    int years;           // years of exposure
+    double days;         // days of exposure a year
 };
 
 // The constants of one sex.
 struct spine_constants {
-  double m_z;          // stress per dose, MPa/(m/s^2)
-  double s_age;        // loss of ultimate strength a year of age, MPa
-  double alpha, beta;  // the Weibull law of injury by R
+    double m_z;          // stress per dose, MPa/(m/s^2)
+    double s_age;        // loss of ultimate strength a year of age, MPa
+    double alpha, beta;  // the Weibull law of injury by R
 };
 const spine_constants &spine_constants_of(occupant_sex s);
 
@@ -26,12 +26,12 @@ const spine_constants &spine_constants_of(occupant_sex s);
 constexpr double spine_strength_at_0 = 6.75;
 
 struct spine_health {
-  double sd;           // the daily compressive stress, MPa
-  double sstat;        // the static stress of the body's weight, MPa
-  double r;            // the risk factor
-  double p;            // the probability of an injury, 0 to 1
-  double r_risk[3];    // R of a 10, 50 and 90 % probability
-  const char *fault;   // why it could not be assessed, or null
+    double sd;           // the daily compressive stress, MPa
+    double sstat;        // the static stress of the body's weight, MPa
+    double r;            // the risk factor
+    double p;            // the probability of an injury, 0 to 1
+    double r_risk[3];    // R of a 10, 50 and 90 % probability
+    const char *fault;   // why it could not be assessed, or null
 };
 
 // Sd = m_z Dzd, Sstat = m_z g, Su,i = 6.75 - S_age (b + i) and

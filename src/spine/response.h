@@ -6,8 +6,8 @@
 #include <complex>
 
 struct spine_term {
-  double w;       // natural frequency, rad/s
-  double zeta;    // damping ratio
+    double w;       // natural frequency, rad/s
+    double zeta;    // damping ratio
 };
 
 extern const spine_term spine_zero;

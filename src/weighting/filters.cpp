@@ -3,8 +3,8 @@
 #include <cmath>
 
 // The parameters of the weightings' transfer functions, Hz, as the standard
-// defines them. The rows follow the menu order: grep for ORDER W before
-// reordering anything.
+// defines them. The rows follow the order of weighting_id
+// (weighting/weighting_id.h).
 namespace {
 constexpr double inf = INFINITY;
 constexpr double none = NAN;   // the q of a corner at infinity
@@ -19,8 +19,4 @@ const filter_params weighting_filters[nweights] = {
     {   0.4,   100,  1.0,   1.0, 0.63,    inf, none,  inf, none,     1},  // We
     {   0.4,   100,  inf,   inf, none,   3.75, 0.91, 5.32, 0.91,     1},  // Wj
     {   0.4,   100,   16,    16, 0.55,    2.5, 0.90,  4.0, 0.95, 1.024},  // Wb
-};
-
-const nominal_band nominal_ranges[nweights] = {
-    {0.5, 80}, {0.5, 80}, {0.1, 0.5}, {0.5, 80}, {0.5, 80}, {0.5, 80}, {0.5, 80},
 };

@@ -17,12 +17,5 @@ struct filter_params {
   double f1, f2, f3, f4, q4, f5, q5, f6, q6, k;
 };
 
-// One row a weighting, Wk, Wd, Wf, Wc, We, Wj, Wb. ORDER W
+// One row a weighting, Wk, Wd, Wf, Wc, We, Wj, Wb, at row_of(w).
 extern const filter_params weighting_filters[nweights];
-
-// The nominal frequency range of each weighting, Hz: 0.5 to 80 (health,
-// comfort, perception), Wf 0.1 to 0.5 (motion sickness). ORDER W
-struct nominal_band {
-  double lo, hi;
-};
-extern const nominal_band nominal_ranges[nweights];

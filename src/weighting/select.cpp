@@ -4,12 +4,12 @@
 // entries (1e-9) mark bands outside it.
 static const double inside = 1e-8;
 
-weighting select_weighting(const band_tables &t, long choice)
+weighting select_weighting(const band_tables &t, weighting_id w)
 {
     weighting s;
     for (int j = 0; j < nbands; j++) {
         s.fc[j] = t.fc[j];
-        s.w[j] = t.w[choice - 1][j];
+        s.w[j] = t.w[row_of(w)][j];
     }
 
     s.fmin = 0.1;

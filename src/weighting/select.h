@@ -11,5 +11,5 @@ struct weighting {
     double fmin, fmax;   // pass band, Hz
 };
 
-// Weighting choice (1 Wk to 7 Wb, ORDER W) of tables in power factors.
-weighting select_weighting(const band_tables &t, long choice);
+// Weighting w of tables in power factors.
+weighting select_weighting(const band_tables &t, weighting_id w);

@@ -4,7 +4,7 @@
 
 // Band centre frequencies and the ISO 2631 weightings in dB, exactly as
 // published; -90 marks a band outside a weighting's range. The columns follow
-// the menu order: grep for ORDER W before reordering anything.
+// the order of weighting_id (weighting/weighting_id.h).
 constexpr double bands[nbands][1 + nweights] = {
     //   fc Hz      Wk       Wd       Wf       Wc       We       Wj       Wb        j
     {   0.02,     -90,     -90,  -32.33,     -90,     -90,     -90,     -90},  // 0
@@ -57,10 +57,6 @@ static_assert(bands[nbands - 1][0] == 400 && bands[nbands - 2][0] == 315);
 
 const char *const table_names[nweights] = {
     "wk.out", "wd.out", "wf.out", "wc.out", "we.out", "wj.out", "wb.out",
-};
-
-const char *const weighting_names[nweights] = {
-    "Wk", "Wd", "Wf", "Wc", "We", "Wj", "Wb",
 };
 
 void fill_tables(band_tables &t)

@@ -2,17 +2,13 @@
 
 #include <cmath>
 
-bool in_total_value(int w)
-{
-    return w != 2;   // Wf, ORDER W
-}
-
-double total_value(const double k[naxes], const double a_w[naxes], const int weighting[naxes])
+double total_value(const double k[naxes], const double a_w[naxes], unsigned given,
+                   const weighting_id weighting[naxes])
 {
     double v[naxes], top = 0, sum = 0;
     int n = 0;
     for (int a = 0; a < naxes; a++)
-        if (weighting[a] >= 0 && in_total_value(weighting[a])) {
+        if ((given >> a & 1) && in_total_value(weighting[a])) {
             v[n] = std::fabs(k[a] * a_w[a]);
             sum += v[n] * v[n];
             top = std::fmax(top, v[n++]);

@@ -12,5 +12,5 @@ struct nowhere {
 weighed weigh_points(const weighting &w, const band_map &m, std::span<const double> freq, std::span<double> amp)
 {
     nowhere to;
-    return weigh(w, m, freq, amp, to);
+    return weigh_spectrum(w, m, freq, amp, to);
 }

@@ -25,7 +25,7 @@ struct weighed {
 // pass; either returning false ends the weighing, halted. Weighing ends too
 // at the first factor that only rounding can carry past both neighbours.
 template <class sink>
-[[gnu::always_inline]] inline weighed weigh(const weighting &w, const band_map &m, std::span<const double> freq,
+[[gnu::always_inline]] inline weighed weigh_spectrum(const weighting &w, const band_map &m, std::span<const double> freq,
                                             std::span<double> amp, sink &to)
 {
     // The slope between two bands depends on the bands alone: once each.
@@ -74,5 +74,5 @@ template <class sink>
     return r;
 }
 
-// weigh with the factors and points going nowhere.
+// weigh_spectrum with the factors and points going nowhere.
 weighed weigh_points(const weighting &w, const band_map &m, std::span<const double> freq, std::span<double> amp);

@@ -81,14 +81,14 @@ record_bands band_split::finish()
     return r;
 }
 
-std::size_t split_block(double fs, int w)
+std::size_t split_block(double fs, weighting_id w)
 {
-    const double want = 32 * fs / nominal_ranges[w].lo;
+    const double want = 32 * fs / nominal_range(w).lo;
     return std::min(std::bit_ceil(std::size_t(std::ceil(want))), std::size_t(1) << 20);
 }
 
-void split_bands(int w, int &lo, int &hi)
+void split_bands(weighting_id w, int &lo, int &hi)
 {
-    lo = band_of(nominal_ranges[w].lo);
-    hi = band_of(nominal_ranges[w].hi);
+    lo = band_of(nominal_range(w).lo);
+    hi = band_of(nominal_range(w).hi);
 }

@@ -16,6 +16,8 @@
 
 #include <kissfft.hh>
 
+#include "weighting/weighting_id.h"
+
 struct band_power {
     int n;        // band n spans 10^((n - 0.5)/10) to 10^((n + 0.5)/10) Hz
     double sq;    // the mean square it holds
@@ -52,11 +54,11 @@ private:
   std::vector<double> sums_;             // per slot, the blocks' squared spectra added
 };
 
-// The block length for sample rate fs and weighting w (ORDER W): the power
+// The block length for sample rate fs and weighting w: the power
 // of two that resolves a thirty-second of the bottom of its nominal range,
 // at most 2^20 samples.
-std::size_t split_block(double fs, int w);
+std::size_t split_block(double fs, weighting_id w);
 
 // The bands of weighting w's nominal range: the band that holds its bottom
 // to the band that holds its top.
-void split_bands(int w, int &lo, int &hi);
+void split_bands(weighting_id w, int &lo, int &hi);

@@ -66,6 +66,6 @@ std::vector<double> welch_acc::psd() const {
   return p;
 }
 
-std::size_t default_segment(double fs, int w) {
-  return std::bit_ceil(std::size_t(std::ceil(4 * fs / nominal_ranges[w].lo)));
+std::size_t default_segment(double fs, weighting_id w) {
+  return std::bit_ceil(std::size_t(std::ceil(4 * fs / nominal_range(w).lo)));
 }

@@ -7,6 +7,8 @@
 
 #include <kissfft.hh>
 
+#include "weighting/weighting_id.h"
+
 // Hann window, segments of nseg samples (even, at least 2) overlapping by half, each less
 // its own mean before the window (so that a constant offset, such as gravity
 // on a vertical axis, leaks into no bin); one-sided, scaled so that the sum
@@ -37,8 +39,8 @@ private:
   std::size_t count_ = 0;
 };
 
-// The default segment length for sample rate fs and weighting w (ORDER W):
+// The default segment length for sample rate fs and weighting w:
 // the power of two that gives a resolution of at most a quarter of the
 // bottom of the weighting's nominal range (0.5 Hz, Wf 0.1 Hz), so that the
 // bins resolve the band-limiting corner below it.
-std::size_t default_segment(double fs, int w);
+std::size_t default_segment(double fs, weighting_id w);

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t n)
     if (!stdin)
         std::abort();
     outcome o{};
-    fault why{};
+    stop_fault why{};
     bool completed = get_inputs(why) && read_input_data(o, why) && finish(o, why);
     end(completed, why, o);
     std::fclose(stdin);

@@ -32,11 +32,11 @@ void put_file(const char *name, const void *data, unsigned long n);
 
 // The run from the weighting tables on, as the program runs it after reading,
 // with the closing of its files; false when a stage stopped it.
-bool finish(outcome &o, fault &why);
+bool finish(outcome &o, stop_fault &why);
 
 // The program's end, up to its key wait: after a stop the blocks drained
 // and its line, after a complete run the line of an unsound one.
-void end(bool completed, const fault &why, const outcome &o);
+void end(bool completed, const stop_fault &why, const outcome &o);
 
 // Says what went wrong on the fuzzer's own standard error and aborts, so
 // the fuzzer keeps the input.

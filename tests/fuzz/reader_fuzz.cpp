@@ -28,14 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t n)
     static bool made = (put_file("in.psd", "", 0), true);
     (void)made;
     serve("in.psd", data, n);
-    rs.units = 1 + (long)(n % 2);
-    rs.choice = 1 + (long)(n % nweights);
+    rs.units = n % 2 ? psd_units::si : psd_units::g2_per_hz;
+    rs.chosen = weighting_id(n % nweights);
     std::strcpy(rs.filename[slot_in], "in.psd");
     rs.fp[slot_in] = io_open("in.psd", "rb");
     opened(slot_out, "out.psd");
     opened(slot_wint, "wint.out");
     outcome o{};
-    fault why{};
+    stop_fault why{};
     bool completed = read_input_data(o, why);
     if (rs.npts < 0 || rs.npts > maxpts || rs.fp[slot_in])
         std::abort();

@@ -120,7 +120,7 @@ void put_file(const char *name, const void *data, unsigned long n)
         std::abort();
 }
 
-bool finish(outcome &o, fault &why)
+bool finish(outcome &o, stop_fault &why)
 {
     if (!calculate_weights(why) || !integrate_input_psd(o, why) || !apply_weights(o, why) ||
         !integrate_output_psd(o, why) || !close_out(slot_out, why) || !close_out(slot_wint, why))
@@ -131,7 +131,7 @@ bool finish(outcome &o, fault &why)
     return true;
 }
 
-void end(bool completed, const fault &why, const outcome &o)
+void end(bool completed, const stop_fault &why, const outcome &o)
 {
     if (completed)
         explain_run(facts(o));
