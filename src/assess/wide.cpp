@@ -61,11 +61,20 @@ std::string wide(const day_in &d)
             s += head + sources[x.kind] + "," + field(x.file) + "," + cells(op, a, x, d, a_v);
             if (exposure_axis(x)) {
                 const double k = health_k(a);
-                s += "," + num(k) + "," + num(k * x.a_w) + "," + num(points(k * x.a_w, op.hours)) + ",";
+                // Piece by piece: the cross compilers warn of a false overlap
+                // in a literal added to a temporary string.
+                s += ',';
+                s += num(k);
+                s += ',';
+                s += num(k * x.a_w);
+                s += ',';
+                s += num(points(k * x.a_w, op.hours));
+                s += ',';
                 if (x.kind == src_record) {
                     if (double m = record_multiple(x, op.hours))
                         s += num(m);
-                    s += "," + num(k * vdv_exposure(x, op.hours));
+                    s += ',';
+                    s += num(k * vdv_exposure(x, op.hours));
                 } else {
                     s += ",";
                 }
