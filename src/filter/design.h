@@ -10,27 +10,27 @@
 
 // y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] - a1 y[n-1] - a2 y[n-2]
 struct biquad {
-  double b0, b1, b2, a1, a2;
+    double b0, b1, b2, a1, a2;
 };
 
 // H(s) has at most four second-order terms, so the cascade as many stages.
 constexpr std::size_t max_stages = 4;
 
 struct filter_design {
-  double fs = 0;                 // sample rate, Hz
-  // A cascade that carries the long, low-frequency dynamics: each
-  // second-order term of H(s), made biproper, by the bilinear transform
-  // pre-warped at its own corner.
-  std::vector<biquad> stages;
-  // An FIR that corrects the cascade to the exact response up to near the
-  // Nyquist frequency: an odd number of taps, centred on delay.
-  std::vector<double> taps;
-  std::size_t delay = 0;         // the FIR's centre tap, samples
-  // The FIR as filters run it, by fast convolution: nfft-point transforms
-  // (a power of two), each filtering two blocks of nfft - taps.size() + 1
-  // samples; spectrum is the taps' transform over nfft, scaled by 1/nfft.
-  std::size_t nfft = 0;
-  std::vector<std::complex<double>> spectrum;
+    double fs = 0;                 // sample rate, Hz
+    // A cascade that carries the long, low-frequency dynamics: each
+    // second-order term of H(s), made biproper, by the bilinear transform
+    // pre-warped at its own corner.
+    std::vector<biquad> stages;
+    // An FIR that corrects the cascade to the exact response up to near the
+    // Nyquist frequency: an odd number of taps, centred on delay.
+    std::vector<double> taps;
+    std::size_t delay = 0;         // the FIR's centre tap, samples
+    // The FIR as filters run it, by fast convolution: nfft-point transforms
+    // (a power of two), each filtering two blocks of nfft - taps.size() + 1
+    // samples; spectrum is the taps' transform over nfft, scaled by 1/nfft.
+    std::size_t nfft = 0;
+    std::vector<std::complex<double>> spectrum;
 };
 
 // The design that realises weighting w at sample rate fs (Hz,

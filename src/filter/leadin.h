@@ -19,8 +19,8 @@ double lead_in_seconds(weighting_id w);
 // first[0..period) played `repeats` times before first[0]; period 0: none,
 // the record starts from rest.
 struct lead_in {
-  std::size_t period = 0;
-  std::size_t repeats = 0;
+    std::size_t period = 0;
+    std::size_t repeats = 0;
 };
 
 // The lead-in for an axis of weighting w whose first samples, as

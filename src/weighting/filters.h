@@ -14,7 +14,7 @@
 // Frequencies in Hz. A corner at infinity (INFINITY) makes its term 1, and
 // f4 at infinity makes Ht the constant k; its q is then NAN, unused.
 struct filter_params {
-  double f1, f2, f3, f4, q4, f5, q5, f6, q6, k;
+    double f1, f2, f3, f4, q4, f5, q5, f6, q6, k;
 };
 
 // One row a weighting, Wk, Wd, Wf, Wc, We, Wj, Wb, at row_of(w).

@@ -32,26 +32,26 @@ struct record_bands {
 
 class band_split {
 public:
-  // Bands lo to hi; nblock a power of two, 2 or more.
-  band_split(double fs, std::size_t nblock, int lo, int hi);
-  void add(const double *x, std::size_t n);
-  // The split of every sample added; add nothing after it.
-  record_bands finish();
+    // Bands lo to hi; nblock a power of two, 2 or more.
+    band_split(double fs, std::size_t nblock, int lo, int hi);
+    void add(const double *x, std::size_t n);
+    // The split of every sample added; add nothing after it.
+    record_bands finish();
 
 private:
-  void block();
+    void block();
 
-  std::size_t nblock_;
-  int lo_, hi_;
-  kissfft<double> fft_;                  // a real transform of nblock points
-  std::vector<double> window_;
-  std::vector<double> buf_, work_;       // the block under way, from half a block of zeros
-  std::size_t fill_ = 0;
-  long long samples_ = 0;
-  bool open_ = false;                    // the block under way holds samples not yet in two blocks
-  std::vector<std::complex<double>> spec_;
-  std::vector<int> slot_;                // per bin: 0 below, 1 + band - lo, or hi - lo + 2 above
-  std::vector<double> sums_;             // per slot, the blocks' squared spectra added
+    std::size_t nblock_;
+    int lo_, hi_;
+    kissfft<double> fft_;                  // a real transform of nblock points
+    std::vector<double> window_;
+    std::vector<double> buf_, work_;       // the block under way, from half a block of zeros
+    std::size_t fill_ = 0;
+    long long samples_ = 0;
+    bool open_ = false;                    // the block under way holds samples not yet in two blocks
+    std::vector<std::complex<double>> spec_;
+    std::vector<int> slot_;                // per bin: 0 below, 1 + band - lo, or hi - lo + 2 above
+    std::vector<double> sums_;             // per slot, the blocks' squared spectra added
 };
 
 // The block length for sample rate fs and weighting w: the power

@@ -18,25 +18,25 @@
 // (nseg = 2 * 8388593, say) makes it take hours.
 class welch_acc {
 public:
-  welch_acc(double fs, std::size_t nseg);
-  void add(const double *x, std::size_t n);
-  std::size_t segments() const;          // complete segments averaged so far
-  double df() const;                     // fs / nseg
-  std::vector<double> psd() const;       // bins 0 .. nseg/2, (unit^2)/Hz; zeros before the first segment
+    welch_acc(double fs, std::size_t nseg);
+    void add(const double *x, std::size_t n);
+    std::size_t segments() const;          // complete segments averaged so far
+    double df() const;                     // fs / nseg
+    std::vector<double> psd() const;       // bins 0 .. nseg/2, (unit^2)/Hz; zeros before the first segment
 
 private:
-  void segment();
+    void segment();
 
-  double fs_;
-  std::size_t nseg_;
-  kissfft<double> fft_;                  // a real transform of nseg points
-  std::vector<double> window_;
-  std::vector<double> buf_;              // the current segment's samples
-  std::size_t fill_ = 0;
-  std::vector<double> work_;
-  std::vector<std::complex<double>> spec_;
-  std::vector<double> sum_;              // the segments' squared spectra, added
-  std::size_t count_ = 0;
+    double fs_;
+    std::size_t nseg_;
+    kissfft<double> fft_;                  // a real transform of nseg points
+    std::vector<double> window_;
+    std::vector<double> buf_;              // the current segment's samples
+    std::size_t fill_ = 0;
+    std::vector<double> work_;
+    std::vector<std::complex<double>> spec_;
+    std::vector<double> sum_;              // the segments' squared spectra, added
+    std::size_t count_ = 0;
 };
 
 // The default segment length for sample rate fs and weighting w:
