@@ -50,6 +50,8 @@ std::vector<std::vector<std::string>> table(const std::string &text)
     std::vector<std::vector<std::string>> t;
     std::istringstream in(text);
     for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r')   // a text file's line end on Windows
+            l.pop_back();
         t.emplace_back();
         std::istringstream cells(l);
         for (std::string c; std::getline(cells, c, ',');)
@@ -306,8 +308,14 @@ TEST(seat_run, refusals)
          p + "floor.csv: 5120 samples in common with the seat's record: shorter than one segment of 8192 "
              "(--segment)"},
     };
+    // The Windows programs under test find no gnuplot, and say so before
+    // they look at the picture's name against the other files.
+    const bool win = std::getenv("CORVANE_RECORD_WIN") != nullptr;
     for (const row &w : rows) {
         SCOPED_TRACE(w.err);
+        if (win && std::find(w.args.begin(), w.args.end(), "--transmissibility-plot") != w.args.end() &&
+            w.err.find("control character") == std::string::npos)
+            continue;
         tmpdir d;
         spit(d / "floor.csv", write_record(floor, fs, 0));
         spit(d / "seat.csv", write_record(floor, fs, 0));
@@ -333,6 +341,8 @@ TEST(seat_run, transmissibility_picture)
 {
     if (std::system("command -v gnuplot >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "gnuplot is not installed";
+    if (std::getenv("CORVANE_RECORD_WIN"))
+        GTEST_SKIP() << "the Windows programs under test find no gnuplot";
     const double fs = 256;
     std::vector<double> floor[3], seat[3];
     floor_noise(floor, std::size_t(30 * fs), 4);

@@ -15,7 +15,14 @@
 
 #include <windows.h>
 
+#include <cfenv>
+
 struct worker::thread {
+    // The creating thread's floating-point modes: a new thread starts with
+    // the system's, whose x87 precision the runtime's start-up has changed
+    // in the main thread; the math library computes in it, so that a
+    // record weighed in either thread would not give the same bytes.
+    std::fenv_t modes;
     HANDLE handle = nullptr;
     HANDLE go = nullptr;     // auto-reset: a job, or the end, is handed over
     HANDLE idle = nullptr;   // manual-reset: set while no job is in hand
@@ -29,6 +36,7 @@ namespace {
 DWORD WINAPI loop(LPVOID p)
 {
     auto *t = static_cast<worker::thread *>(p);
+    std::fesetenv(&t->modes);
     for (;;) {
         WaitForSingleObject(t->go, INFINITE);
         if (t->end)
@@ -45,6 +53,7 @@ worker::worker(bool thread_wanted)
     if (!thread_wanted)
         return;
     auto *t = new thread;
+    std::fegetenv(&t->modes);
     t->go = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     t->idle = CreateEventA(nullptr, TRUE, TRUE, nullptr);
     if (t->go && t->idle)
