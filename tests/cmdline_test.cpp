@@ -45,11 +45,11 @@ TEST(cmdline, takes_arguments_apart)
         {{"--flag=1"}, args_bad, "", "prog: --flag=1: --flag takes no value"},
         {{"a", "--value"}, args_bad, "operand=a@0;", "prog: --value needs a value"},
         {{"--value", "bad"}, args_bad, "", "prog: --value bad: refused"},
-        // The user's bytes shown, as in every line: controls escaped,
-        // a letter of their language kept.
+        // The user's bytes shown as every line on standard error shows a
+        // name: all but printable ASCII as \xNN.
         {{"\xC3\xA9\x1b[2J", "--value", "bad"}, args_bad, "operand=\xC3\xA9\x1b[2J@0;",
          "prog: --value bad: refused"},
-        {{"--\xC3\xA9\n"}, args_bad, "", "prog: unknown option --\xC3\xA9\\x0A (prog --help lists them)"},
+        {{"--\xC3\xA9\n"}, args_bad, "", "prog: unknown option --\\xC3\\xA9\\x0A (prog --help lists them)"},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.args.empty() ? "" : r.args[0]);

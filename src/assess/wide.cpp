@@ -71,7 +71,7 @@ std::string wide(const day_in &d)
                 s += num(points(k * x.a_w, op.hours));
                 s += ',';
                 if (x.kind == src_record) {
-                    if (double m = record_multiple(x, op.hours))
+                    if (const double m = record_multiple(x, op.hours); m != 0)
                         s += num(m);
                     s += ',';
                     s += num(k * vdv_exposure(x, op.hours));

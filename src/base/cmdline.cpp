@@ -4,7 +4,9 @@
 
 std::string refused(const char *program, const std::string &why)
 {
-    return std::string(program) + ": " + shown(why);
+    std::string line = std::string(program) + ": ";
+    show(line, reinterpret_cast<const unsigned char *>(why.data()), why.size());
+    return line;
 }
 
 int take_arguments(const command_line &c, const std::vector<std::string> &args, std::string &err)

@@ -29,6 +29,7 @@ enum { args_run, args_help, args_version, args_bad };
 // no line end: see refused().
 int take_arguments(const command_line &c, const std::vector<std::string> &args, std::string &err);
 
-// "program: why", every byte shown as a terminal may print it: the
-// arguments quoted in a refusal are the user's, and may hold any byte.
+// "program: why", its bytes outside printable ASCII shown as \xNN, as
+// every line on standard error shows a name: the arguments quoted in a
+// refusal are the user's, and may hold any byte.
 std::string refused(const char *program, const std::string &why);
