@@ -43,6 +43,8 @@ TEST(columns, header_is_fixed_and_spreadsheet_safe)
     EXPECT_EQ(figure_header(), header);
     std::set<std::string> names;
     for (int c = 0; c < nfigure_columns; c++) {
+        if (!figure_columns[c].name)
+            continue;
         const std::string n = figure_columns[c].name;
         EXPECT_TRUE(names.insert(n).second) << n << " twice";
         for (char ch : n)

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "base/numtext.h"
+#include "assess/axisfig.h"
 #include "assess/spineday.h"
-#include "pipeline/faults.h"
 
 static void row(std::string &s, const std::string &op, int a, const char *quantity, const std::string &value)
 {
@@ -48,23 +48,23 @@ static void record_rows(std::string &s, const std::string &n, int a, const opera
     row(s, n, a, "running_rms", d.exponential ? "exponential" : "linear");
     row(s, n, a, "tau", num(d.tau));
     row(s, n, a, "offset", d.keep_offset ? "kept" : "taken off");
-    if (double m = record_multiple(x, hours))
+    if (double m = record_multiple(x, hours); m != 0)
         row(s, n, a, "exposure_multiple", num(m));
-    record_faults faults;
-    group_faults(op, x.group, faults);
-    for (const auto &[quantity, value] : fault_rows(x.faults, a, turned_axes(faults)))
+    const axis_figures fa = assess_axis(op, a, x, d, NAN);
+    for (const auto &[quantity, value] : figure_rows(fa, "pad_turned", "sensor_rate", false))
         row(s, n, a, quantity.c_str(), value);
     // The crest factor and the ratios of an a_w of 0 are not defined: no row.
-    if (!std::isnan(f.crest))
-        row(s, n, a, "crest", num(f.crest));
-    row(s, n, a, "mtvv", num(f.mtvv));
-    if (!std::isnan(f.mtvv_ratio))
-        row(s, n, a, "mtvv_ratio", num(f.mtvv_ratio));
-    if (!std::isnan(f.vdv_ratio))
-        row(s, n, a, "vdv_ratio", num(f.vdv_ratio));
-    row(s, n, a, "vdv", num(f.vdv));
+    auto put = [&](const char *quantity, bool nan) {
+        if (const std::string v = figure_value(fa, quantity, nan); !v.empty())
+            row(s, n, a, quantity, v);
+    };
+    put("crest", false);
+    put("mtvv", true);
+    put("mtvv_ratio", false);
+    put("vdv_ratio", false);
+    put("vdv", true);
     if (!exposure_axis(x)) {
-        row(s, n, a, "msdv", num(f.msdv));
+        put("msdv", true);
         return;
     }
     row(s, n, a, "k_vdv_exp", num(health_k(a) * vdv_exposure(x, hours)));
@@ -74,7 +74,8 @@ static void record_rows(std::string &s, const std::string &n, int a, const opera
 
 // Where several records give the axis: the records its peak and MTVV come
 // from, then each record's own figures as operation "N/J", its J-th.
-static void joined_rows(std::string &s, const std::string &n, int a, const operation &op, const axis_in &x)
+static void joined_rows(std::string &s, const std::string &n, int a, const operation &op, const axis_in &x,
+                        const day_in &d)
 {
     if (x.joined.empty())
         return;
@@ -98,9 +99,8 @@ static void joined_rows(std::string &s, const std::string &n, int a, const opera
             row(s, pn, a, "crest", num(p.fig.crest));
         row(s, pn, a, "mtvv", num(p.fig.mtvv));
         row(s, pn, a, "vdv", num(p.fig.vdv));
-        record_faults faults;
-        group_faults(op, p.group, faults);
-        for (const auto &[quantity, value] : fault_rows(p.faults, a, turned_axes(faults)))
+        for (const auto &[quantity, value] :
+             figure_rows(assess_axis(op, a, p, d, NAN), "pad_turned", "sensor_rate", false))
             row(s, pn, a, quantity.c_str(), value);
     }
 }
@@ -148,7 +148,7 @@ static std::string day_csv(const day_in &d, const day_out &o)
             }
             if (x.kind == src_record) {
                 record_rows(s, n, a, op, op.hours, d);
-                joined_rows(s, n, a, op, x);
+                joined_rows(s, n, a, op, x, d);
             }
         }
         if (!comfort_axes)

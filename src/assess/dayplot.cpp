@@ -84,7 +84,7 @@ static double kvdv_of(const operation &op, int a)
 static double vdv4_of(const operation &op, int a, double h)
 {
     const axis_in &x = op.ax[a];
-    if (!kvdv_of(op, a))
+    if (kvdv_of(op, a) == 0)
         return 0;
     double v = health_k(a) * vdv_exposure(x, h);
     return (v * v) * (v * v);
@@ -107,7 +107,7 @@ double vdv_reached_at(const day_in &d, int a, double value)
     if (d.ops.size() == 1) {
         double kv = kvdv_of(d.ops[0], a);
         double h = reach_vdv_hours(value, kv, d.ops[0].ax[a].fig.duration);
-        return std::isinf(h) || !kv ? -1 : h;
+        return std::isinf(h) || kv == 0 ? -1 : h;
     }
     double sum = 0, t = 0, v4 = (value * value) * (value * value);
     for (const operation &op : d.ops) {

@@ -252,7 +252,7 @@ static void record_notes(const operation &op, std::size_t i, std::vector<std::st
                 std::any_of(y.joined.begin(), y.joined.end(), [&](const axis_in &p) { return p.group == x.group; });
             return in_joined || !y.given || y.kind != src_record || y.group != x.group;
         });
-        if (double m = adds ? 0 : record_multiple(x, op.hours))
+        if (double m = adds ? 0 : record_multiple(x, op.hours); m != 0)
             notes.push_back("record " + shown(x.file) + ": " + g4(x.fig.duration) + " s stands for operation " + op_n +
                             "'s " + g4(op.hours) + " h, " + g4(m) + " times as long.");
         record_faults f;
@@ -269,7 +269,7 @@ static void record_notes(const operation &op, std::size_t i, std::vector<std::st
     for (const axis_in &x : op.ax) {
         const std::string names = x.joined.empty() ? "" : joined_text(x);
         double m = names.empty() ? 0 : record_multiple(x, op.hours);
-        if (!m || std::find(joined.begin(), joined.end(), names) != joined.end())
+        if (m == 0 || std::find(joined.begin(), joined.end(), names) != joined.end())
             continue;
         joined.push_back(names);
         notes.push_back("records " + names + ": " + g4(x.fig.duration) + " s stand for operation " +

@@ -5,40 +5,13 @@
 // below it, its operation "N/J" as in the CSV form.
 #include <cmath>
 
+#include "assess/axisfig.h"
 #include "assess/report.h"
 #include "base/numtext.h"
-#include "pipeline/columns.h"
-#include "pipeline/faults.h"
 
 namespace {
 
 const char *const sources[] = {"level", "spectrum", "table", "record"};
-
-// The figures' columns of an axis: a record's in full, a spectrum's or a
-// level's a_w alone.
-std::string cells(const operation &op, int a, const axis_in &x, const day_in &d, double a_v)
-{
-    axis_figures f;
-    f.axis = a;
-    f.weighting = x.weighting;
-    f.a_w = x.a_w;
-    const instrument_faults *faults[naxes];
-    if (x.kind == src_record) {
-        f.samples = x.samples;
-        f.rate = x.fs;
-        f.fig = &x.fig;
-        f.faults = &x.faults;
-        group_faults(op, x.group, faults);
-        f.turned = turned_axes(faults) >> a & 1;
-        if (x.spine && x.spine_fault.empty())
-            f.dose = &x.dose;
-    }
-    if (exposure_axis(x)) {
-        f.comfort_k = d.comfort_k[a];
-        f.a_v = a_v;
-    }
-    return figure_cells(f);
-}
 
 } // namespace
 
@@ -58,7 +31,7 @@ std::string wide(const day_in &d)
             if (!x.given)
                 continue;
             const std::string head = n + "," + field(op.name) + "," + num(op.hours) + "," + axis_names[a] + ",";
-            s += head + sources[x.kind] + "," + field(x.file) + "," + cells(op, a, x, d, a_v);
+            s += head + sources[x.kind] + "," + field(x.file) + "," + figure_cells(assess_axis(op, a, x, d, a_v));
             if (exposure_axis(x)) {
                 const double k = health_k(a);
                 // Piece by piece: the cross compilers warn of a false overlap
@@ -87,7 +60,7 @@ std::string wide(const day_in &d)
             for (std::size_t j = 0; j < x.joined.size(); j++) {
                 const axis_in &p = x.joined[j];
                 s += n + "/" + std::to_string(j + 1) + "," + field(op.name) + ",," + axis_names[a] + ",record," +
-                     field(p.file) + "," + cells(op, a, p, d, NAN) + ",,,,,\n";
+                     field(p.file) + "," + figure_cells(assess_axis(op, a, p, d, NAN)) + ",,,,,\n";
             }
         }
     }

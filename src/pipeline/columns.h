@@ -1,11 +1,14 @@
-// The wide CSV's figures of one axis, a column each, from one table: both
-// companions print a row per axis under the same columns, in the same
-// order whatever the data, so that a script or a spreadsheet can rely on
-// them. A figure that does not apply is an empty cell.
+// The figures of one axis, one table for both companions and both CSV
+// forms: the wide form prints a row per axis under the same columns, in
+// the same order whatever the data, so that a script or a spreadsheet can
+// rely on them, a figure that does not apply an empty cell; the long form
+// prints a row per figure that applies, under its quantity's name.
 #pragma once
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "figures/figures.h"
 #include "figures/instrument.h"
@@ -32,15 +35,21 @@ struct axis_figures {
 };
 
 struct figure_column {
-    const char *name;     // the header's name: lower case, no blank, no comma; the unit last
+    const char *name;     // the wide header's: lower case, no blank, no comma, the unit last;
+                          // null for a figure of the long form alone
+    const char *quantity; // the long form's, or null for a figure it gives once a record
     const char *unit;     // "" for a figure without one
     const char *meaning;  // as the manual pages say it
-    std::string (*value)(const axis_figures &);  // "" where it does not apply
+    // The figure's text, "" where it does not apply; one not defined or not
+    // known (NAN) is "" too, or "nan" where nan holds.
+    std::string (*value)(const axis_figures &, bool nan);
 };
 
 // The columns, in their order.
 extern const figure_column figure_columns[];
 extern const int nfigure_columns;
+// Those with a name: the wide form's.
+int wide_columns();
 
 // The flags' short codes, blank-separated, in this order: mtvv_ratio and
 // vdv_ratio (above their limits), crest_9 and crest_6 (a crest factor
@@ -52,3 +61,11 @@ std::string figure_flags(const axis_figures &a);
 std::string figure_header();
 // An axis's cells joined by commas, each quoted where it must be, no line end.
 std::string figure_cells(const axis_figures &a);
+
+// The long form's rows of an axis, quantity and text, of the figures from
+// quantity from to quantity to in the table's order, each that applies.
+std::vector<std::pair<std::string, std::string>> figure_rows(const axis_figures &a, const char *from,
+                                                             const char *to, bool nan);
+// One figure's text by its quantity, as figure_rows gives it; "" where it
+// does not apply.
+std::string figure_value(const axis_figures &a, const char *quantity, bool nan);

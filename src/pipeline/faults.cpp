@@ -75,29 +75,3 @@ std::vector<std::string> fault_notes(const record_faults &f)
     }
     return notes;
 }
-
-std::vector<std::pair<std::string, std::string>> fault_rows(const instrument_faults &f, int axis, unsigned turned)
-{
-    std::vector<std::pair<std::string, std::string>> r;
-    if (turned >> axis & 1)
-        r.emplace_back("pad_turned", num(f.lead_mean));
-    if (f.still)
-        return r;
-    if (f.high_n) {
-        r.emplace_back("clipped_high", num(f.high));
-        r.emplace_back("clipped_high_percent", num(100 * double(f.high_n) / double(f.samples)));
-    }
-    if (f.low_n) {
-        r.emplace_back("clipped_low", num(f.low));
-        r.emplace_back("clipped_low_percent", num(100 * double(f.low_n) / double(f.samples)));
-    }
-    if (f.dropouts) {
-        r.emplace_back("dropouts", std::to_string(f.dropouts));
-        r.emplace_back("dropout_longest", num(f.dropout_longest));
-        r.emplace_back("dropout_at", num(f.dropout_at));
-        r.emplace_back("dropout_time", num(f.dropout_time));
-    }
-    if (f.sensor_rate > 0)
-        r.emplace_back("sensor_rate", num(f.sensor_rate));
-    return r;
-}

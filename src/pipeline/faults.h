@@ -1,9 +1,8 @@
 // The instrument's faults of a record's axes as the companions' reports
-// and CSVs say them, alike in both.
+// say them, alike in both (their CSVs' figures: pipeline/columns.h).
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "base/axes.h"
@@ -18,9 +17,3 @@ unsigned turned_axes(const record_faults &f);
 // One line each, without indent or line end: the turn, then by axis its
 // clipping, dropouts and held values. An axis that does not move has none.
 std::vector<std::string> fault_notes(const record_faults &f);
-
-// An axis's rows, quantity and value: clipped_high, clipped_high_percent,
-// clipped_low, clipped_low_percent, dropouts, dropout_longest,
-// dropout_at, dropout_time, sensor_rate, and pad_turned, its mean over the
-// first seconds, where turned holds it.
-std::vector<std::pair<std::string, std::string>> fault_rows(const instrument_faults &f, int axis, unsigned turned);

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "base/numtext.h"
-#include "pipeline/faults.h"
 #include "pipeline/names.h"
+#include "record/axisfig.h"
 #include "record/psdfile.h"
 #include "record/spinefig.h"
 #include "weighting/tables.h"
@@ -47,36 +47,16 @@ std::string csv(const request &r, const record_out &o, const record_spine *spine
     line(s, -1, "running_rms", r.exponential ? "exponential" : "linear");
     line(s, -1, "tau", num(r.tau));
     line(s, -1, "offset", r.keep_offset ? "kept" : "taken off");
-    record_faults faults = {};
-    for (const axis_out &x : o.axes)
-        faults[x.axis] = &x.faults;
-    const unsigned turned = turned_axes(faults);
-    for (const axis_out &x : o.axes) {
-        const record_figures &f = x.fig;
+    const std::vector<axis_figures> axes = record_axes(r, o);
+    for (std::size_t k = 0; k < o.axes.size(); k++) {
+        const axis_out &x = o.axes[k];
         int a = x.axis;
         line(s, a, "column", std::to_string(x.column + 1));
         if (!x.name.empty())
             line(s, a, "column_name", x.name);
         if (mixed)
             line(s, a, "units", units_name(x.units));
-        line(s, a, "weighting", name_of(x.weighting));
-        line(s, a, "offset", num(x.offset));
-        line(s, a, "a_w", num(f.a_w));
-        line(s, a, "peak", num(f.peak));
-        line(s, a, "peak_time", num(f.peak_time));
-        line(s, a, "crest", num(f.crest));
-        line(s, a, "mtvv", num(f.mtvv));
-        line(s, a, "mtvv_time", num(f.mtvv_time));
-        line(s, a, "mtvv_ratio", num(f.mtvv_ratio));
-        line(s, a, "mtvv_ratio_flagged", f.mtvv_ratio > mtvv_ratio_limit ? "yes" : "no");
-        line(s, a, "vdv", num(f.vdv));
-        line(s, a, "vdv_ratio", num(f.vdv_ratio));
-        line(s, a, "vdv_ratio_flagged", f.vdv_ratio > vdv_ratio_limit ? "yes" : "no");
-        line(s, a, "evdv", num(f.evdv));
-        if (for_motion_sickness(x.weighting))
-            line(s, a, "msdv", num(f.msdv));
-        line(s, a, "comfort_k", num(r.comfort_k[a]));
-        for (const auto &[quantity, value] : fault_rows(x.faults, a, turned))
+        for (const auto &[quantity, value] : figure_rows(axes[k], "weighting", "sensor_rate", true))
             line(s, a, quantity.c_str(), value);
         if (x.nseg) {
             line(s, a, "psd_file", psd_name(r.psd, a));

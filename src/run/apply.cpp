@@ -8,13 +8,13 @@
 #include "weighting/band.h"
 #include "weighting/weigh.h"
 
-static_assert(2 * fmt_max + 5 <= recmax, "a record with two numbers fits a block's spare room");
+static_assert(2 * fmt_max + 5 <= entrymax, "an entry with two numbers fits a block's spare room");
 
 namespace {
 
-// The records of wint.out and the output file, formatted in place in their
+// The entries of wint.out and the output file, formatted in place in their
 // blocks; a block that cannot be written ends the weighing.
-struct records {
+struct entries {
     stop_fault &why;
 
     // " %12.4g  %12.4g \n"
@@ -32,7 +32,7 @@ struct records {
     }
 
     // "\n %10.2lf \t %12.4e": the line feed comes first, so the file starts
-    // with an empty line and its last record has no line end.
+    // with an empty line and its last entry has no line end.
     bool point(double f, double a)
     {
         char *p = room(slot_out);
@@ -52,7 +52,7 @@ struct records {
 bool apply_weights(outcome &o, stop_fault &why)
 {
     const band_map m = band_cuts(rs.sel.fc);
-    records to{why};
+    entries to{why};
     weighed r = weigh_spectrum(rs.sel, m, std::span<const double>(rs.freq, rs.npts), std::span<double>(rs.amp, rs.npts), to);
     o.nout = r.nout;
     if (r.halted)

@@ -11,7 +11,7 @@
 // The blocks are the streams' buffers, which stdio keeps out of sight as
 // well; the streams themselves are unbuffered. Not run data: the run state
 // holds what they carry once it is written.
-char bufs[nslots][blocksize + recmax];
+char bufs[nslots][blocksize + entrymax];
 std::size_t used[nslots];
 
 bool write_failed(int slot, int err, stop_fault &why)
@@ -100,7 +100,7 @@ bool next_block(int slot, std::size_t m, stop_fault &why)
 bool put(int slot, const char *s, std::size_t n, stop_fault &why)
 {
     while (n > 0) {
-        std::size_t k = n < recmax ? n : recmax;
+        std::size_t k = n < entrymax ? n : entrymax;
         char *p = room(slot);
         std::memcpy(p, s, k);
         if (!commit(slot, p + k, why))

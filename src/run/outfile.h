@@ -26,20 +26,21 @@ opening open_out(int slot);
 // choose: when it cannot be opened, "Failed to create file" and false.
 bool create(int slot, stop_fault &why);
 
-// Records gather in one block a slot, written out when the next one does
-// not fit: under a thousand writes for a 100000-point run. Past the block
-// there is room for one more record of at most recmax bytes, which moves to
-// the next block when it runs past the end.
+// Entries (a point, a factor, a piece of text) gather in one block a slot,
+// written out when the next one does not fit: under a thousand writes for
+// a 100000-point run. Past the block there is room for one more entry of
+// at most entrymax bytes, which moves to the next block when it runs past
+// the end.
 constexpr std::size_t blocksize = 1 << 14;
-constexpr std::size_t recmax = 1024;   // most bytes one record takes
-extern char bufs[nslots][blocksize + recmax];
+constexpr std::size_t entrymax = 1024;   // most bytes one entry takes
+extern char bufs[nslots][blocksize + entrymax];
 extern std::size_t used[nslots];
 
-// Writes out the block of slot up to the record that ends at m, which then
+// Writes out the block of slot up to the entry that ends at m, which then
 // starts the next block; false when the write failed (said, and why set).
 bool next_block(int slot, std::size_t m, stop_fault &why);
 
-// A record written in place: room gives space for recmax bytes at the end
+// An entry written in place: room gives space for entrymax bytes at the end
 // of the block of slot, and commit takes what was written there, up to e.
 inline char *room(int slot)
 {
