@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "resonance.h"
 
 namespace {
 
@@ -90,42 +91,6 @@ void floor_noise(std::vector<double> (&axes)[3], std::size_t n, unsigned seed)
     }
 }
 
-// A resonance at 4 Hz, lightly damped (zeta 0.1): the analog
-// (2 zeta w0 s + w0^2) / (s^2 + 2 zeta w0 s + w0^2) by the bilinear
-// transform at rate fs, prewarped at 4 Hz; its gain from its own z-domain
-// transfer function. Its gain at 0 Hz is 1: an offset passes as it is.
-struct resonance {
-    double b[3], a[3];
-    explicit resonance(double fs)
-    {
-        const double zeta = 0.1, w0 = 2 * std::numbers::pi * 4, k = w0 / std::tan(w0 / (2 * fs));
-        const double a0 = k * k + 2 * zeta * w0 * k + w0 * w0;
-        b[0] = (2 * zeta * w0 * k + w0 * w0) / a0;
-        b[1] = 2 * w0 * w0 / a0;
-        b[2] = (w0 * w0 - 2 * zeta * w0 * k) / a0;
-        a[1] = (2 * w0 * w0 - 2 * k * k) / a0;
-        a[2] = (k * k - 2 * zeta * w0 * k + w0 * w0) / a0;
-    }
-    // Started at rest on the record's first value, as a seat on a floor.
-    std::vector<double> run(const std::vector<double> &x) const
-    {
-        std::vector<double> y(x.size());
-        double x1 = x[0], x2 = x[0], y1 = x[0], y2 = x[0];
-        for (std::size_t i = 0; i < x.size(); i++) {
-            y[i] = b[0] * x[i] + b[1] * x1 + b[2] * x2 - a[1] * y1 - a[2] * y2;
-            x2 = x1;
-            x1 = x[i];
-            y2 = y1;
-            y1 = y[i];
-        }
-        return y;
-    }
-    double gain(double f, double fs) const
-    {
-        const std::complex<double> z1 = std::polar(1.0, -2 * std::numbers::pi * f / fs);
-        return std::abs((b[0] + b[1] * z1 + b[2] * z1 * z1) / (1.0 + a[1] * z1 + a[2] * z1 * z1));
-    }
-};
 
 } // namespace
 
@@ -138,7 +103,7 @@ TEST(seat_run, resonance_and_seat_percent)
     const double fs = 256;
     std::vector<double> floor[3], seat[3];
     floor_noise(floor, std::size_t(300 * fs), 5);
-    const resonance res(fs);
+    const resonance res(4, 0.1, fs);
     for (int a = 0; a < 3; a++)
         seat[a] = res.run(floor[a]);
     tmpdir d;
@@ -346,7 +311,7 @@ TEST(seat_run, transmissibility_picture)
     const double fs = 256;
     std::vector<double> floor[3], seat[3];
     floor_noise(floor, std::size_t(30 * fs), 4);
-    const resonance res(fs);
+    const resonance res(4, 0.1, fs);
     for (int a = 0; a < 3; a++)
         seat[a] = res.run(floor[a]);
     tmpdir d;
