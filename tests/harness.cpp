@@ -8,6 +8,7 @@ const char progname[] = "corvane";
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -114,21 +115,95 @@ run_result launch(const std::vector<std::string> &argv, const std::string &dir,
     return r;
 }
 
+// The Wine server of the prefix in WINEPREFIX: its process id, or 0 where
+// none runs. A server works in a folder named for the prefix's device and
+// inode.
+static pid_t wine_server()
+{
+    const char *prefix = std::getenv("WINEPREFIX");
+    struct stat st;
+    if (!prefix || stat(prefix, &st) != 0)
+        return 0;
+    char folder[64];
+    std::snprintf(folder, sizeof folder, "/server-%llx-%llx", (unsigned long long)st.st_dev,
+                  (unsigned long long)st.st_ino);
+    std::error_code ec;
+    for (const auto &e : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string pid = e.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (slurp(e.path() / "comm").rfind("wineserver", 0) != 0)
+            continue;
+        const std::string cwd = std::filesystem::read_symlink(e.path() / "cwd", ec).string();
+        if (cwd.size() >= std::strlen(folder) && cwd.compare(cwd.size() - std::strlen(folder), std::string::npos, folder) == 0)
+            return pid_t(std::stol(pid));
+    }
+    return 0;
+}
+
+// Why Wine, not the program, ended a failed run, or "": Wine's own line on
+// standard error, or a run that failed without a word while the prefix's
+// server was replaced (a client that meets a server going down dies with
+// it, at times silently). The programs never fail without their line.
+static std::string wine_failed(const run_result &r, pid_t before, pid_t after)
+{
+    if (r.status == 0 && r.sig == 0)
+        return "";
+    for (const char *mark : {"wine client error", "wine: "})
+        if (std::size_t at = r.err.find(mark); at != std::string::npos && (at == 0 || r.err[at - 1] == '\n'))
+            return "Wine's own error: " + r.err.substr(at, r.err.find('\n', at) - at);
+    if (r.err.empty() && before != after)
+        return "the prefix's Wine server changed during the run (" + std::to_string(before) + ", then " +
+               std::to_string(after) + ")";
+    return "";
+}
+
+// A line for the prefix's log, beside Wine's failed starts, which CI shows.
+static void wine_log(const std::string &line)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (const char *prefix = std::getenv("WINEPREFIX"))
+        std::ofstream(std::string(prefix) + ".log", std::ios::app) << line << "\n";
+}
+
 run_result run_program(const std::string &exe, const char *win, const std::string &dir,
                        const std::string &answers, const std::vector<std::string> &args)
 {
     std::vector<std::string> argv{exe};
     const char *winexe = std::getenv(win);
-    if (winexe) {
-        const char *wine = std::getenv("WINELOADER");
-        argv = {wine ? wine : "wine", winexe};
+    if (!winexe) {
+        argv.insert(argv.end(), args.begin(), args.end());
+        return launch(argv, dir, answers);
     }
+    const char *wine = std::getenv("WINELOADER");
+    argv = {wine ? wine : "wine", winexe};
     argv.insert(argv.end(), args.begin(), args.end());
-    run_result r = launch(argv, dir, answers);
-    if (winexe) {
-        r.out = lf(r.out);
-        r.err = lf(r.err);
+    // A run that Wine itself broke is tried again, three runs at most, each
+    // failure logged; any other outcome is the program's, and stands.
+    std::string command;
+    for (const std::string &a : argv)
+        command += " " + a;
+    run_result r;
+    for (int attempt = 1;; attempt++) {
+        const pid_t before = wine_server();
+        r = launch(argv, dir, answers);
+        const pid_t after = wine_server();
+        const std::string why = wine_failed(r, before, after);
+        if (why.empty()) {
+            // Not Wine's by any sign: the program's, as the test finds it;
+            // the server's ids kept for a run that fails without a word.
+            if (r.status != 0 && r.err.empty())
+                wine_log("harness: status " + std::to_string(r.status) + " and nothing on standard error, Wine server " +
+                         std::to_string(before) + ", then " + std::to_string(after) + ";" + command);
+            break;
+        }
+        wine_log("harness: run " + std::to_string(attempt) + " of 3 failed in Wine, status " +
+                 std::to_string(r.status) + ": " + why + ";" + command);
+        if (attempt == 3)
+            break;
     }
+    r.out = lf(r.out);
+    r.err = lf(r.err);
     return r;
 }
 
