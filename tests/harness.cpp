@@ -142,19 +142,20 @@ static pid_t wine_server()
 }
 
 // Why Wine, not the program, ended a failed run, or "": Wine's own line on
-// standard error, or a run that failed without a word while the prefix's
-// server was replaced (a client that meets a server going down dies with
-// it, at times silently). The programs never fail without their line.
-static std::string wine_failed(const run_result &r, pid_t before, pid_t after)
+// standard error, or a run that failed without a word. The programs never
+// fail so: each says why on standard error, which here is a file that
+// takes every line. Wine does, now and then: a program that meets its
+// prefix's server going down dies with it, with "wine client error" or
+// silently, even after its main has begun.
+static std::string wine_failed(const run_result &r)
 {
     if (r.status == 0 && r.sig == 0)
         return "";
     for (const char *mark : {"wine client error", "wine: "})
         if (std::size_t at = r.err.find(mark); at != std::string::npos && (at == 0 || r.err[at - 1] == '\n'))
             return "Wine's own error: " + r.err.substr(at, r.err.find('\n', at) - at);
-    if (r.err.empty() && before != after)
-        return "the prefix's Wine server changed during the run (" + std::to_string(before) + ", then " +
-               std::to_string(after) + ")";
+    if (r.out.empty() && r.err.empty())
+        return "nothing on standard output or error";
     return "";
 }
 
@@ -187,18 +188,13 @@ run_result run_program(const std::string &exe, const char *win, const std::strin
     for (int attempt = 1;; attempt++) {
         const pid_t before = wine_server();
         r = launch(argv, dir, answers);
-        const pid_t after = wine_server();
-        const std::string why = wine_failed(r, before, after);
-        if (why.empty()) {
-            // Not Wine's by any sign: the program's, as the test finds it;
-            // the server's ids kept for a run that fails without a word.
-            if (r.status != 0 && r.err.empty())
-                wine_log("harness: status " + std::to_string(r.status) + " and nothing on standard error, Wine server " +
-                         std::to_string(before) + ", then " + std::to_string(after) + ";" + command);
+        const std::string why = wine_failed(r);
+        if (why.empty())
             break;
-        }
+        // The server's ids: whether it went down or was replaced meanwhile.
         wine_log("harness: run " + std::to_string(attempt) + " of 3 failed in Wine, status " +
-                 std::to_string(r.status) + ": " + why + ";" + command);
+                 std::to_string(r.status) + ": " + why + "; Wine server " + std::to_string(before) + ", then " +
+                 std::to_string(wine_server()) + ";" + command);
         if (attempt == 3)
             break;
     }
